@@ -1,0 +1,31 @@
+// One clock for every wait of the program: real or virtual, chosen by the host. Waits pump
+// host events and present the screen, so a waiting program keeps its window alive.
+#pragma once
+#include <cstdint>
+
+namespace kit {
+
+// Microseconds on the host's clock.
+uint64_t now_us();
+
+// Waits until the given time, presenting the screen and taking host events meanwhile.
+void wait_until_us(uint64_t t);
+
+// Waits the given number of milliseconds.
+void sleep_ms(uint32_t ms);
+
+// Called by a poll that found nothing new (no key, clip still playing, timer not done): when no
+// time has passed since the previous such poll, waits for a host event for up to 1 ms, so a
+// polling loop uses no processor.
+void idle_poll();
+
+// Number of times the clock has moved since start; polls use it to tell a spin from work.
+uint64_t clock_epoch();
+
+} // namespace kit
+
+// Milliseconds of the kit's running time count.
+int32_t GXGETTIME();
+
+// Waits `ms` milliseconds; no key cuts it short. Returns 0.
+int16_t GXDELAY(int32_t ms);

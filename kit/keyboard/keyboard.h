@@ -24,4 +24,11 @@ void set_key_forward(int fd);
 
 constexpr int type_ahead_size = 15;
 
+// Keys in the buffer (an extended key half read counts as one).
+int keys_waiting();
+
+// Called when a poll finds the buffer empty; a test host uses it to answer the program.
+using EmptyPollHook = void (*)();
+void set_empty_poll_hook(EmptyPollHook hook);
+
 } // namespace kit

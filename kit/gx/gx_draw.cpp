@@ -1,0 +1,89 @@
+// Graphics drawing: where shapes go (the screen or the active work buffer), the line and fill
+// settings, and rectangles.
+#include <algorithm>
+
+#include "kit/gx/gx_internal.h"
+
+namespace kit::gx {
+
+namespace {
+
+bool to_buffer = false;              // GRSETVIRTUAL(1) sends drawing to the active buffer
+const GXHEADER* active = nullptr;    // the buffer named by GRSETACTIVEVIRTUAL
+uint8_t line_colour = 15;
+int line_width = 1;
+uint8_t fill_colour = 15;
+
+// Where graphics go now; invalid when a buffer is asked for but none is alive.
+Surface graphics_target() { return to_buffer ? buffer_surface(active) : screen_surface(); }
+
+// An outline `w` pixels wide lying inside the rectangle's edges.
+long outline_rect(const Surface& s, const Rect& r, int w) {
+    if (r.x2 - r.x1 + 1 <= 2 * w || r.y2 - r.y1 + 1 <= 2 * w) return fill_rect(s, r, line_colour);
+    long n = fill_rect(s, {r.x1, r.y1, r.x2, r.y1 + w - 1}, line_colour);
+    n += fill_rect(s, {r.x1, r.y2 - w + 1, r.x2, r.y2}, line_colour);
+    n += fill_rect(s, {r.x1, r.y1 + w, r.x1 + w - 1, r.y2 - w}, line_colour);
+    n += fill_rect(s, {r.x2 - w + 1, r.y1 + w, r.x2, r.y2 - w}, line_colour);
+    return n;
+}
+
+} // namespace
+
+void draw_reset() {
+    to_buffer = false;
+    active = nullptr;
+    line_colour = 15;
+    line_width = 1;
+    fill_colour = 15;
+}
+
+} // namespace kit::gx
+
+using namespace kit::gx;
+
+// 1: drawing goes to the active work buffer; 0: to the screen.
+int16_t GRSETVIRTUAL(int16_t on) {
+    to_buffer = on != 0;
+    return gxSUCCESS;
+}
+
+// Names the work buffer that drawing goes to after GRSETVIRTUAL(1).
+int16_t GRSETACTIVEVIRTUAL(GXHEADER* vh) {
+    if (!buffer_surface(vh).valid()) return gxERR_NOTOPEN;
+    active = vh;
+    return gxSUCCESS;
+}
+
+// The line colour of outlines.
+int16_t GRSETCOLOR(int16_t colour) {
+    line_colour = colour & 15;
+    return gxSUCCESS;
+}
+
+// Pattern 0 is a solid fill, the only pattern the program uses; fills are opaque.
+int16_t GRSETFILLSTYLE(int16_t pattern, int16_t colour, int16_t transparent) {
+    (void)transparent;
+    if (pattern != 0) return gxERR_BADARG;
+    fill_colour = colour & 15;
+    return gxSUCCESS;
+}
+
+// Line width in pixels; every line is drawn solid.
+int16_t GRSETLINESTYLE(uint16_t pattern, int16_t width) {
+    (void)pattern;
+    line_width = std::max<int>(1, width);
+    return gxSUCCESS;
+}
+
+// Mode 1 outline, 2 fill, 3 fill then outline; corners inclusive, in either order.
+int16_t GRDRAWRECT(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t mode) {
+    if (mode < 1 || mode > 3) return gxERR_BADARG;
+    const Surface s = graphics_target();
+    if (!s.valid()) return gxERR_NOTOPEN;
+    const Rect r = ordered(x1, y1, x2, y2);
+    long written = 0;
+    if (mode & 2) written += fill_rect(s, r, fill_colour);
+    if (mode & 1) written += outline_rect(s, r, line_width);
+    pace_fill(s, written);
+    return gxSUCCESS;
+}

@@ -1,0 +1,190 @@
+// The SDL2 host: a resizable window showing the 640×480 screen scaled with its aspect kept
+// (nearest neighbour, 2× to start), Alt+Enter for full screen, the audio device, a real clock.
+#include "kit/host/sdl/sdl_host.h"
+
+#include "kit/dos/dos.h"
+#include "kit/host/sdl/sdl_keys.h"
+#include "kit/keyboard/keyboard.h"
+#include "kit/video/palette.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace kit {
+
+static SDL_Window* window = nullptr;
+static SDL_Renderer* renderer = nullptr;
+static SDL_Texture* texture = nullptr;
+static SDL_AudioDeviceID audio_device = 0;
+static AudioPull audio_pull = nullptr;
+static uint32_t argb[screen_width * screen_height];
+static uint32_t palette_argb[16];
+
+static bool open_display() {
+    if (window) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    window = SDL_CreateWindow("TOT1", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              screen_width * 2, screen_height * 2, SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer) {
+        SDL_RenderSetLogicalSize(renderer, screen_width, screen_height);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
+    }
+    if (!texture) {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        renderer = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    for (int k = 0; k < 16; ++k)
+        palette_argb[k] = 0xFF000000u | uint32_t(vga_palette[k].r) << 16 |
+                          uint32_t(vga_palette[k].g) << 8 | vga_palette[k].b;
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    return true;
+}
+
+static void close_display() {
+    if (!window) return;
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+static void show() {
+    SDL_UpdateTexture(texture, nullptr, argb, screen_width * 4);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
+static void present(const uint8_t* pixels) {
+    if (!window) return;
+    for (int k = 0; k < screen_width * screen_height; ++k) argb[k] = palette_argb[pixels[k] & 15];
+    show();
+}
+
+static void toggle_full_screen() {
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+static void take_key(const SDL_KeyboardEvent& event) {
+    bool pressed = event.type == SDL_KEYDOWN;
+    if (event.keysym.scancode == SDL_SCANCODE_RETURN && (event.keysym.mod & KMOD_ALT)) {
+        if (pressed && !event.repeat) toggle_full_screen();
+        return;
+    }
+    PcKey key = translate_key(event.keysym);
+    if (key.hw_scan == 0) return;
+    key_event(key.hw_scan, key.e0, pressed, pressed ? key.bios : 0);
+}
+
+static void poll_events() {
+    if (!window) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT: exit_program(0);
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: take_key(event.key); break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                show();
+            break;
+        default: break;
+        }
+    }
+}
+
+static uint64_t now_us() {
+    using namespace std::chrono;
+    static const steady_clock::time_point start = steady_clock::now();
+    return uint64_t(duration_cast<microseconds>(steady_clock::now() - start).count());
+}
+
+static uint32_t time_of_day_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    return uint32_t((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
+                    ts.tv_nsec / 1'000'000);
+}
+
+// Sleeps until `us` or until a window event arrives.
+static void wait_until(uint64_t us) {
+    uint64_t now = now_us();
+    if (us <= now) return;
+    uint64_t left = us - now;
+    if (window && left >= 1000) {
+        SDL_WaitEventTimeout(nullptr, int(left / 1000));
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(left));
+}
+
+static void audio_callback(void*, Uint8* stream, int len) {
+    audio_pull(reinterpret_cast<int16_t*>(stream), len / 2);
+}
+
+static bool open_audio(AudioPull pull) {
+    if (audio_device) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = audio_rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = audio_callback;
+    audio_pull = pull;
+    audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (!audio_device) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(audio_device, 0);
+    return true;
+}
+
+static void close_audio() {
+    if (!audio_device) return;
+    SDL_CloseAudioDevice(audio_device);
+    audio_device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+static void lock_audio(bool locked) {
+    if (!audio_device) return;
+    if (locked)
+        SDL_LockAudioDevice(audio_device);
+    else
+        SDL_UnlockAudioDevice(audio_device);
+}
+
+static const Host sdl_table = {
+    "sdl",  open_display, close_display, present,    poll_events, now_us,
+    time_of_day_ms, wait_until, open_audio, close_audio, lock_audio,
+};
+
+const Host* sdl_host() { return &sdl_table; }
+
+} // namespace kit

@@ -1,0 +1,191 @@
+// The FM tune: a Creative Music File played by AdPlug's CMF player on the DOSBox OPL emulator,
+// rendered tick by tick into the mix, with looping, volume, stop and resume.
+#include <adplug/adplug.h>
+#include <adplug/wemuopl.h>
+#include <binfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/dos/dos.h"
+#include "kit/host/host.h"
+#include "kit/worx/worx.h"
+#include "kit/worx/worx_internal.h"
+
+namespace kit {
+
+namespace {
+
+constexpr int max_volume = 15; // FM volume register range per side
+
+// Opens files for AdPlug by their DOS name, matched without regard to case.
+class DosFileProvider : public CFileProvider {
+  public:
+    binistream* open(std::string filename) const override {
+        const std::string path = dos_resolve(filename.c_str());
+        if (path.empty()) return nullptr;
+        auto* f = new binifstream(path);
+        if (f->error()) {
+            delete f;
+            return nullptr;
+        }
+        f->setFlag(binio::BigEndian, false);
+        f->setFlag(binio::FloatIEEE);
+        return f;
+    }
+    void close(binistream* f) const override { delete f; }
+};
+
+// A loaded tune: its own OPL chip, the player driving it, and where rendering stands.
+struct Sequence {
+    CWemuopl opl{audio_rate, true, false};
+    std::unique_ptr<CPlayer> player;
+    int64_t tick_frames_left = 0; // samples still to render before the next player tick
+    double tick_fraction = 0.0;   // fractional samples carried from tick to tick
+};
+
+std::vector<std::unique_ptr<Sequence>> sequences; // every tune loaded, freed by CloseWorx
+Sequence* current = nullptr;                      // the tune the mix plays
+bool running = false;                             // false while stopped
+bool loop_mode = false;
+int volume_sum = 2 * max_volume; // left + right volume
+
+// The CMF player alone: the kit plays Creative Music Files and nothing else.
+const CPlayers& cmf_players() {
+    static const CPlayers list = [] {
+        CPlayers l;
+        if (const CPlayerDesc* d = CAdPlug::players.lookup_extension(".cmf")) l.push_back(d);
+        return l;
+    }();
+    return list;
+}
+
+// Runs the player for one tick and sets the samples that tick lasts. At the song's end a
+// looping tune restarts from its beginning in the same instant; false when playing ends.
+bool next_tick(Sequence& s) {
+    if (!s.player->update()) {
+        if (!loop_mode) return false;
+        s.player->rewind(0);
+        if (!s.player->update()) return false;
+    }
+    const float refresh = s.player->getrefresh();
+    if (!(refresh > 0.0f) || !std::isfinite(refresh)) return false;
+    const double frames = double(audio_rate) / refresh + s.tick_fraction;
+    s.tick_frames_left = int64_t(frames);
+    s.tick_fraction = frames - double(s.tick_frames_left);
+    return true;
+}
+
+void restart(Sequence& s) {
+    s.player->rewind(0);
+    s.tick_frames_left = 0;
+    s.tick_fraction = 0.0;
+}
+
+Sequence* find(void* handle) {
+    for (auto& s : sequences)
+        if (s.get() == handle) return s.get();
+    return nullptr;
+}
+
+} // namespace
+
+void fm_mix(int32_t* acc, int frames) {
+    if (!current || !running) return;
+    Sequence& s = *current;
+    short buf[256];
+    while (frames > 0) {
+        if (s.tick_frames_left == 0) {
+            if (!next_tick(s)) {
+                current = nullptr; // a tune played to its end stays silent
+                running = false;
+                return;
+            }
+            continue;
+        }
+        const int n = int(std::min<int64_t>({s.tick_frames_left, frames, int64_t(std::size(buf))}));
+        s.opl.update(buf, n);
+        for (int i = 0; i < n; ++i) acc[i] += buf[i] * volume_sum / (2 * max_volume);
+        acc += n;
+        frames -= n;
+        s.tick_frames_left -= n;
+    }
+}
+
+void fm_stop() {
+    AudioLock lock;
+    current = nullptr;
+    running = false;
+}
+
+void fm_free_all() {
+    fm_stop();
+    sequences.clear();
+}
+
+void fm_reset() {
+    current = nullptr;
+    running = false;
+    loop_mode = false;
+    volume_sum = 2 * max_volume;
+    sequences.clear();
+}
+
+} // namespace kit
+
+// Loads a tune; null when the file is missing or is no Creative Music File.
+void* GetSequence(const char* name) {
+    using namespace kit;
+    if (!name) return nullptr;
+    auto s = std::make_unique<Sequence>();
+    static const DosFileProvider provider;
+    s->player.reset(CAdPlug::factory(name, &s->opl, cmf_players(), provider));
+    if (!s->player) return nullptr;
+    sequences.push_back(std::move(s));
+    return sequences.back().get();
+}
+
+// 1: a tune repeats endlessly; 0: it ends after one pass.
+int16_t SetLoopMode(int16_t mode) {
+    kit::AudioLock lock;
+    kit::loop_mode = mode != 0;
+    return kit::result(kit::WorxResult::ok);
+}
+
+// Left and right FM volume, 0 to 15 each; the mono output takes their mean.
+int16_t SetFMVolume(int16_t left, int16_t right) {
+    using namespace kit;
+    AudioLock lock;
+    volume_sum = std::clamp<int>(left, 0, max_volume) + std::clamp<int>(right, 0, max_volume);
+    return result(WorxResult::ok);
+}
+
+// Starts a loaded tune from its beginning in the background; null or a foreign pointer is
+// refused and changes nothing.
+int16_t PlayCMFBlock(void* sequence) {
+    using namespace kit;
+    Sequence* s = find(sequence);
+    if (!s) return result(WorxResult::bad_sequence);
+    AudioLock lock;
+    restart(*s);
+    current = s;
+    running = true;
+    return result(WorxResult::ok);
+}
+
+// Silences the tune, keeping its position and the notes it holds.
+int16_t StopSequence() {
+    kit::AudioLock lock;
+    kit::running = false;
+    return kit::result(kit::WorxResult::ok);
+}
+
+// Resumes a stopped tune exactly where it stopped.
+int16_t ContinueSequence() {
+    kit::AudioLock lock;
+    if (kit::current) kit::running = true;
+    return kit::result(kit::WorxResult::ok);
+}

@@ -1,0 +1,16 @@
+// The sound output's mixer: every source adds its samples at the host rate into one sum, which
+// is clipped to int16 for the host (kit::audio_mix in worx.h is the host's pull).
+#pragma once
+#include <cstdint>
+
+namespace kit {
+
+// A sound source: adds `frames` samples at kit::audio_rate into `acc`. Called on the audio
+// pull, so it must not block, allocate or touch files.
+using MixSource = void (*)(int32_t* acc, int frames);
+
+// Adds a source to the mix beside the voice clip and the FM tune; adding one twice has no
+// effect. Returns false when the mixer has no room left.
+bool mix_add_source(MixSource source);
+
+} // namespace kit

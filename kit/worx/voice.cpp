@@ -1,0 +1,106 @@
+// Voice clips: a Creative Voice file decoded with libsndfile, scaled, resampled to the host rate
+// and played once in the background.
+#include <sndfile.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kit/dos/dos.h"
+#include "kit/host/host.h"
+#include "kit/time/clock.h"
+#include "kit/worx/resample.h"
+#include "kit/worx/worx.h"
+#include "kit/worx/worx_internal.h"
+
+namespace kit {
+
+namespace {
+
+// The clip being played, at the host rate, and how far the pull has consumed it.
+std::vector<int16_t> clip;
+size_t clip_pos = 0;
+
+// Reads a Creative Voice file as int16-scale samples, channels averaged; volume 256 leaves
+// them unscaled. Empty when the file cannot be read as a voice clip.
+std::vector<float> decode_voc(const std::string& path, int volume, int& rate) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) return {};
+    std::vector<float> samples;
+    const bool usable = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_VOC &&
+                        info.channels > 0 && info.samplerate > 0 && info.frames > 0;
+    if (usable) {
+        // libsndfile maps an unsigned 8-bit sample s to (s - 128) * 256.
+        std::vector<short> raw(size_t(info.frames) * size_t(info.channels));
+        const sf_count_t got = sf_readf_short(file, raw.data(), info.frames);
+        samples.resize(size_t(std::max<sf_count_t>(got, 0)));
+        const float gain = float(volume) / (256.0f * float(info.channels));
+        for (size_t f = 0; f < samples.size(); ++f) {
+            float sum = 0.0f;
+            for (int c = 0; c < info.channels; ++c) sum += raw[f * size_t(info.channels) + c];
+            samples[f] = sum * gain;
+        }
+        rate = info.samplerate;
+    }
+    sf_close(file);
+    return samples;
+}
+
+} // namespace
+
+void voice_mix(int32_t* acc, int frames) {
+    const size_t n = std::min(size_t(frames), clip.size() - clip_pos);
+    const int16_t* src = clip.data() + clip_pos;
+    for (size_t i = 0; i < n; ++i) acc[i] += src[i];
+    clip_pos += n;
+}
+
+void voice_stop() {
+    std::vector<int16_t> old;
+    {
+        AudioLock lock;
+        old.swap(clip);
+        clip_pos = 0;
+    }
+}
+
+void voice_reset() {
+    clip.clear();
+    clip.shrink_to_fit();
+    clip_pos = 0;
+}
+
+} // namespace kit
+
+// Cuts any clip still playing, then decodes the named file and starts it. Volume 255 plays the
+// samples unscaled; another value v scales each sample's distance from the mid level by v/256.
+int16_t PlayVOCFile(const char* name, int16_t volume) {
+    using namespace kit;
+    voice_stop();
+    if (!worx_audio_open()) return result(WorxResult::no_output);
+    const std::string path = name ? dos_resolve(name) : std::string();
+    if (path.empty()) return result(WorxResult::not_found);
+    const int scale = volume == 255 ? 256 : std::clamp<int>(volume, 0, 255);
+    int rate = 0;
+    const std::vector<float> samples = decode_voc(path, scale, rate);
+    if (samples.empty()) return result(WorxResult::bad_file);
+    std::vector<int16_t> fresh = resample(samples, rate, audio_rate);
+    {
+        AudioLock lock;
+        clip.swap(fresh);
+        clip_pos = 0;
+    }
+    return result(WorxResult::ok);
+}
+
+// Non-zero while the pull has samples of the clip left to play.
+int16_t VOCPlaying() {
+    bool playing;
+    {
+        kit::AudioLock lock;
+        playing = kit::clip_pos < kit::clip.size();
+    }
+    if (playing) kit::idle_poll();
+    return playing ? 1 : 0;
+}

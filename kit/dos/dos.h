@@ -38,13 +38,17 @@ union REGS {
 // Function 0Ch (flush the keyboard buffer, then run input function AL) is the one served.
 int intdos(REGS* in, REGS* out);
 
+// Formatted print to standard output of code page 437 text, shown in the terminal's encoding.
+int dos_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 namespace kit {
 
 // The name of the file in the current directory that matches `name` without regard to case
 // (an exact match first); empty when there is none.
 std::string dos_resolve(const char* name);
 
-// fopen of a DOS name in the current directory.
+// fopen of a DOS name in the current directory; "rb+" works on the file in memory and
+// replaces it whole when closed after a change.
 FILE* dos_fopen(const char* name, const char* mode);
 
 // Ends the program with the given status, closing the display and the sound output.

@@ -1,5 +1,6 @@
 // DOS file names: looked up in the current directory without regard to case, as DOS did.
 #include "kit/dos/dos.h"
+#include "kit/dos/update_file.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -37,7 +38,10 @@ std::string dos_resolve(const char* name) {
 
 FILE* dos_fopen(const char* name, const char* mode) {
     std::string actual = dos_resolve(name);
-    return actual.empty() ? nullptr : std::fopen(actual.c_str(), mode);
+    if (actual.empty()) return nullptr;
+    if (std::strcmp(mode, "rb+") == 0 || std::strcmp(mode, "r+b") == 0)
+        return open_for_update(actual);
+    return std::fopen(actual.c_str(), mode);
 }
 
 } // namespace kit

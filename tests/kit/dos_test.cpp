@@ -1,0 +1,129 @@
+// DOS services: case-insensitive names, files replaced whole on update, spawning programs of the
+// current directory with keys forwarded, the date, code page 437 output.
+#include "kit/dos/dos.h"
+#include "kit/host/headless/headless.h"
+#include "kit/keyboard/keyboard.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs each test in a fresh current directory.
+class Dos : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::start();
+        old = fs::current_path();
+        dir = fs::temp_directory_path() / ("tot1-dos-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(old);
+        fs::remove_all(dir);
+    }
+    static void write(const std::string& name, const std::string& text, fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
+        std::ofstream(name, std::ios::binary) << text;
+        fs::permissions(name, perms);
+    }
+    static std::string read(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path old, dir;
+};
+
+TEST_F(Dos, NamesAreFoundWithoutRegardToCase) {
+    write("ZERO.voc", "z");
+    write("pt.voc", "p");
+    ffblk block;
+    EXPECT_EQ(findfirst("zero.VOC", &block, 0), 0);
+    EXPECT_STREQ(block.ff_name, "ZERO.voc");
+    EXPECT_EQ(kit::dos_resolve("PT.VOC"), "pt.voc");
+    EXPECT_NE(findfirst("one.voc", &block, 0), 0);
+    EXPECT_EQ(kit::dos_resolve("../pt.voc"), "");
+    fs::create_directory("sub.voc");
+    EXPECT_NE(findfirst("sub.voc", &block, 0), 0); // only ordinary files
+}
+
+TEST_F(Dos, UpdatedFileIsReplacedWholeKeepingItsMode) {
+    write("TOT1.EXE", "abcdef", fs::perms::owner_all);
+    auto inode_before = fs::status("TOT1.EXE").permissions();
+    FILE* f = kit::dos_fopen("tot1.exe", "rb+");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fgetc(f), 'a');
+    fseek(f, 2, SEEK_SET);
+    fwrite("XY", 1, 2, f);
+    EXPECT_EQ(ftell(f), 4);
+    EXPECT_EQ(read("TOT1.EXE"), "abcdef"); // nothing written before the close
+    fclose(f);
+    EXPECT_EQ(read("TOT1.EXE"), "abXYef");
+    EXPECT_EQ(fs::status("TOT1.EXE").permissions(), inode_before);
+    EXPECT_FALSE(fs::exists("TOT1.EXE.new~"));
+}
+
+TEST_F(Dos, ReadOnlyOrMissingFileIsNotOpenedForUpdate) {
+    write("TOT1.EXE", "abc", fs::perms::owner_read);
+    EXPECT_EQ(kit::dos_fopen("TOT1.EXE", "rb+"), nullptr);
+    EXPECT_EQ(kit::dos_fopen("nothere.exe", "rb+"), nullptr);
+}
+
+TEST_F(Dos, SpawnRunsTheProgramOfTheCurrentDirectoryWithForwardedKeys) {
+    write("one.exe", "#!/bin/sh\necho \"$#\" > ran.txt\nhead -c 2 | od -An -tx1 >> ran.txt\n",
+          fs::perms::owner_all);
+    headless::press_at(0, 0x1E61); // 'a', typed while the child runs
+    EXPECT_EQ(spawnl(0, "ONE.EXE", nullptr), 0);
+    ASSERT_EQ(headless::spawned().size(), 1u);
+    EXPECT_EQ(headless::spawned()[0], (dir / "one.exe").string());
+    EXPECT_EQ(read("ran.txt"), "0\n 1e 9e\n"); // no arguments; press and release
+    EXPECT_EQ(getch(), 'a');                   // and the program keeps the key
+}
+
+TEST_F(Dos, SpawnNeverSearchesThePathOrRunsAShell) {
+    EXPECT_EQ(spawnl(0, "sh", nullptr), -1);
+    EXPECT_EQ(spawnl(0, "one.exe; touch hacked", nullptr), -1);
+    EXPECT_EQ(spawnl(0, "../one.exe", nullptr), -1);
+    EXPECT_EQ(spawnl(1, "one.exe", nullptr), -1);
+    EXPECT_TRUE(headless::spawned().empty());
+    EXPECT_FALSE(fs::exists("hacked"));
+}
+
+TEST_F(Dos, FlushCallEmptiesTheKeyboard) {
+    headless::press(0x1E61);
+    REGS regs;
+    regs.h.ah = 0x0C;
+    regs.h.al = 0;
+    intdos(&regs, &regs);
+    EXPECT_EQ(kit::keys_waiting(), 0);
+}
+
+TEST_F(Dos, PrintShowsCodePage437InTheTerminalsEncoding) {
+    struct Case {
+        const char* lang;
+        std::string expected;
+    };
+    const Case cases[] = {{"C.UTF-8", "\xE2\x94\x8C-\xE2\x94\x80\n"}, {"C", "\xDA-\xC4\n"}};
+    for (const Case& c : cases) {
+        setenv("LC_ALL", c.lang, 1);
+        testing::internal::CaptureStdout();
+        dos_printf("\xDA-\xC4\n");
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected) << c.lang;
+    }
+    unsetenv("LC_ALL");
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// Loading and freeing fonts: GFT font files read through the DOS file layer, checked before use,
+// and the adapter's 8×14 ROM character set.
+#include "kit/gx/font.h"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "kit/dos/dos.h"
+#include "kit/gx/rom_font.h"
+
+namespace kit::gx {
+
+namespace {
+
+constexpr size_t gft_head = 8;  // "GFT1", height, baseline, first, last
+constexpr int rom_width = 8;
+constexpr int rom_height = 14;
+constexpr int rom_baseline = 11; // the 8×14 set's letters stand on row 11
+constexpr size_t max_font_file = 4u << 20;
+
+std::set<Font*> fonts; // every loaded font, so a stale or forged header is refused
+
+bool read_file(const char* name, std::vector<uint8_t>& out, bool& found) {
+    FILE* f = kit::dos_fopen(name, "rb");
+    found = f != nullptr;
+    if (!f) return false;
+    uint8_t chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && out.size() <= max_font_file)
+        out.insert(out.end(), chunk, chunk + n);
+    std::fclose(f);
+    return out.size() <= max_font_file;
+}
+
+// Hands a loaded font to the header, which starts with the default settings.
+int16_t adopt(Font* font, TXHEADER* header) {
+    fonts.insert(font);
+    *header = TXHEADER{};
+    header->glyphs = font;
+    return gxSUCCESS;
+}
+
+} // namespace
+
+bool parse_gft(const uint8_t* d, size_t size, Font& out) {
+    if (!d || size < gft_head || std::memcmp(d, "GFT1", 4) != 0) return false;
+    Font f;
+    f.height = d[4];
+    f.baseline = d[5];
+    f.first = d[6];
+    f.last = d[7];
+    if (f.height == 0 || f.baseline > f.height || f.first > f.last) return false;
+    const size_t count = size_t(f.last - f.first + 1);
+    if (size < gft_head + count) return false;
+    f.widths.assign(d + gft_head, d + gft_head + count);
+    size_t at = gft_head + count, glyph_bytes = 0;
+    for (uint8_t w : f.widths) {
+        f.offsets.push_back(glyph_bytes);
+        glyph_bytes += size_t(f.height) * ((w + 7) / 8);
+    }
+    if (size - at < glyph_bytes) return false;
+    f.bits.assign(d + at, d + at + glyph_bytes);
+    out = std::move(f);
+    return true;
+}
+
+const Font* font_of(const TXHEADER* font) {
+    if (!font || !font->glyphs) return nullptr;
+    auto* f = static_cast<Font*>(font->glyphs);
+    return fonts.count(f) ? f : nullptr;
+}
+
+void font_reset() {
+    for (Font* f : fonts) delete f;
+    fonts.clear();
+}
+
+} // namespace kit::gx
+
+using namespace kit::gx;
+
+// Loads a GFT font file; a missing file gives gxERR_NOFILE, a damaged one gxERR_BADFILE, and
+// either leaves the header empty.
+int16_t TXFILEFONT(int16_t memory, const char* name, TXHEADER* font) {
+    if (!font) return gxERR_BADARG;
+    *font = TXHEADER{};
+    if (memory != 0 || !name) return gxERR_BADARG;
+    std::vector<uint8_t> data;
+    bool found = false;
+    if (!read_file(name, data, found)) return found ? gxERR_BADFILE : gxERR_NOFILE;
+    auto* f = new Font;
+    if (!parse_gft(data.data(), data.size(), *f)) {
+        delete f;
+        return gxERR_BADFILE;
+    }
+    return adopt(f, font);
+}
+
+// Builds the adapter's 8×14 set (which 2): 256 characters, each cell 8 × 14.
+int16_t TXROMFONT(int16_t memory, int16_t which, TXHEADER* font) {
+    if (!font) return gxERR_BADARG;
+    *font = TXHEADER{};
+    if (memory != 0 || which != 2) return gxERR_BADARG;
+    auto* f = new Font;
+    f->height = rom_height;
+    f->baseline = rom_baseline;
+    f->first = 0;
+    f->last = 255;
+    f->widths.assign(256, rom_width);
+    for (size_t c = 0; c < 256; ++c) f->offsets.push_back(c * rom_height);
+    f->bits.assign(kit::rom_font_8x14, kit::rom_font_8x14 + 256 * rom_height);
+    return adopt(f, font);
+}
+
+// Frees a loaded font; the header is left empty.
+int16_t TXFREEFONT(TXHEADER* font) {
+    const Font* f = font_of(font);
+    if (!f) return gxERR_NOTOPEN;
+    fonts.erase(const_cast<Font*>(f));
+    delete f;
+    font->glyphs = nullptr;
+    return gxSUCCESS;
+}

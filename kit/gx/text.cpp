@@ -1,0 +1,208 @@
+// Text output: the current font and its alignment and colours, where text goes (screen or work
+// buffer), the viewport, and strings placed by alignment or word-wrapped in the viewport.
+#include <algorithm>
+#include <string_view>
+
+#include "kit/gx/font.h"
+#include "kit/gx/gx_internal.h"
+
+namespace kit::gx {
+
+namespace {
+
+TXHEADER* current = nullptr;       // the font of TXSETFONT
+bool to_buffer = false;            // TXSETVIRTUAL(1) sends text to the active buffer
+const GXHEADER* active = nullptr;  // the buffer named by TXSETACTIVEVIRTUAL
+Rect viewport{0, 0, 639, 479};
+
+// What a string is drawn with and where it goes; invalid without a font or a target.
+struct Pen {
+    const Font* font = nullptr;
+    Surface target;
+    Rect clip{0, 0, -1, -1}; // viewport inside the target
+    uint8_t fg = 0, bg = 0;
+    long written = 0;
+
+    bool valid() const { return font && target.valid(); }
+};
+
+Pen make_pen() {
+    Pen p;
+    p.font = font_of(current);
+    p.target = to_buffer ? buffer_surface(active) : screen_surface();
+    if (!p.valid()) return p;
+    p.clip = clip_to(viewport, p.target);
+    p.fg = current->fg & 15;
+    p.bg = current->bg & 15;
+    return p;
+}
+
+// Draws one character cell with its top-left at absolute (left, top) and returns its advance.
+int draw_char(Pen& p, int c, int left, int top) {
+    const Font& f = *p.font;
+    if (!f.has(c)) return 0;
+    const int adv = f.advance(c);
+    const int x1 = std::max(left, p.clip.x1), x2 = std::min(left + adv - 1, p.clip.x2);
+    const int y1 = std::max(top, p.clip.y1), y2 = std::min(top + f.height - 1, p.clip.y2);
+    for (int y = y1; y <= y2; ++y) {
+        uint8_t* row = p.target.row(y);
+        for (int x = x1; x <= x2; ++x) row[x] = f.pixel(c, x - left, y - top) ? p.fg : p.bg;
+    }
+    if (x2 >= x1 && y2 >= y1) p.written += long(x2 - x1 + 1) * (y2 - y1 + 1);
+    return adv;
+}
+
+int text_width(const Font& f, std::string_view s) {
+    int w = 0;
+    for (unsigned char c : s) w += f.advance(c);
+    return w;
+}
+
+// Draws a run of characters from absolute (left, top).
+int draw_run(Pen& p, std::string_view s, int left, int top) {
+    for (unsigned char c : s) left += draw_char(p, c, left, top);
+    return left;
+}
+
+// Top-left of a string of the given width drawn at viewport point (x, y) by the font's alignment.
+void aligned_origin(const TXHEADER& h, const Font& f, int width, int x, int y, int& left,
+                    int& top) {
+    left = viewport.x1 + x;
+    if (h.halign == 2) left -= width / 2;
+    if (h.halign == 4) left -= width - 1;
+    top = viewport.y1 + y;
+    if (h.valign == 2) top -= f.baseline;
+    if (h.valign == 4) top -= f.height / 2;
+    if (h.valign == 1) top -= f.height - 1;
+}
+
+int16_t put_text(std::string_view s, int x, int y) {
+    Pen p = make_pen();
+    if (!p.valid()) return gxERR_NOTOPEN;
+    int left, top;
+    aligned_origin(*current, *p.font, text_width(*p.font, s), x, y, left, top);
+    draw_run(p, s, left, top);
+    pace_fill(p.target, p.written);
+    return gxSUCCESS;
+}
+
+// Places one word (or, for a word wider than the viewport, as much as fits) at (mx, my),
+// breaking the line first when it does not fit the rest of it; returns the characters used.
+size_t wrap_word(Pen& p, std::string_view word, int line_width, int& mx, int& my) {
+    const Font& f = *p.font;
+    if (mx > 0 && mx + text_width(f, word) > line_width) {
+        mx = 0;
+        my += f.height;
+    }
+    size_t n = 0;
+    int w = 0;
+    while (n < word.size() && (n == 0 || mx + w + f.advance(uint8_t(word[n])) <= line_width))
+        w += f.advance(uint8_t(word[n++]));
+    draw_run(p, word.substr(0, n), viewport.x1 + mx, viewport.y1 + my);
+    mx += w;
+    return n;
+}
+
+} // namespace
+
+void text_reset() {
+    current = nullptr;
+    to_buffer = false;
+    active = nullptr;
+    viewport = {0, 0, 639, 479};
+    font_reset();
+}
+
+} // namespace kit::gx
+
+using namespace kit::gx;
+
+// Makes a loaded font the current one.
+int16_t TXSETFONT(TXHEADER* font) {
+    if (!font_of(font)) return gxERR_NOTOPEN;
+    current = font;
+    return gxSUCCESS;
+}
+
+// Stores the alignment in the current font.
+int16_t TXSETALIGN(int16_t horizontal, int16_t vertical) {
+    if (!font_of(current)) return gxERR_NOTOPEN;
+    current->halign = horizontal;
+    current->valign = vertical;
+    return gxSUCCESS;
+}
+
+// Stores the colours in the current font.
+int16_t TXSETCOLOR(int16_t foreground, int16_t background) {
+    if (!font_of(current)) return gxERR_NOTOPEN;
+    current->fg = foreground;
+    current->bg = background;
+    return gxSUCCESS;
+}
+
+// The text viewport, corners inclusive; text positions are relative to its top-left.
+int16_t TXSETVIEWPORT(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    viewport = ordered(x1, y1, x2, y2);
+    return gxSUCCESS;
+}
+
+// 1: text goes to the active work buffer; 0: to the screen.
+int16_t TXSETVIRTUAL(int16_t on) {
+    to_buffer = on != 0;
+    return gxSUCCESS;
+}
+
+// Names the work buffer that text goes to after TXSETVIRTUAL(1).
+int16_t TXSETACTIVEVIRTUAL(GXHEADER* vh) {
+    if (!buffer_surface(vh).valid()) return gxERR_NOTOPEN;
+    active = vh;
+    return gxSUCCESS;
+}
+
+// The page text goes to on the screen; mode 12h has only page 0.
+int16_t TXSETACTIVEPAGE(int16_t page) { return page == 0 ? gxSUCCESS : gxERR_BADARG; }
+
+// Draws a string at (x, y) by the current font's alignment.
+int16_t TXPUTSTRING(const char* text, int16_t x, int16_t y) {
+    if (!text) return gxERR_BADARG;
+    return put_text(text, x, y);
+}
+
+// Draws one character at (x, y) by the current font's alignment.
+int16_t TXPUTCHAR(int16_t ch, int16_t x, int16_t y) {
+    const char c = static_cast<char>(ch);
+    return put_text(std::string_view(&c, 1), x, y);
+}
+
+// Draws the string word-wrapped in the viewport, left and top aligned, from (mx, my) relative to
+// the viewport's corner; leaves (mx, my) where the next string continues. A newline breaks the
+// line; a blank that does not fit the line is dropped at the break.
+int16_t TXWRAPSTRING(const char* text, int16_t* mx, int16_t* my) {
+    if (!text || !mx || !my) return gxERR_BADARG;
+    Pen p = make_pen();
+    if (!p.valid()) return gxERR_NOTOPEN;
+    const int line_width = viewport.x2 - viewport.x1 + 1;
+    int x = *mx, y = *my;
+    std::string_view s(text);
+    while (!s.empty()) {
+        if (s[0] == '\n') {
+            x = 0, y += p.font->height;
+            s.remove_prefix(1);
+        } else if (s[0] == ' ') {
+            const int adv = p.font->advance(' ');
+            if (x + adv > line_width) {
+                x = 0, y += p.font->height;
+            } else {
+                x = draw_run(p, " ", viewport.x1 + x, viewport.y1 + y) - viewport.x1;
+            }
+            s.remove_prefix(1);
+        } else {
+            const size_t len = std::min(s.find_first_of(" \n"), s.size());
+            s.remove_prefix(wrap_word(p, s.substr(0, len), line_width, x, y));
+        }
+    }
+    *mx = static_cast<int16_t>(x);
+    *my = static_cast<int16_t>(y);
+    pace_fill(p.target, p.written);
+    return gxSUCCESS;
+}

@@ -1,0 +1,75 @@
+// Whole-program fixture.
+#include "fixture.h"
+
+#include "kit/dos/dos.h"
+#include "shell/shell.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+namespace fs = std::filesystem;
+
+void ProgramTest::SetUp() {
+    old = fs::current_path();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() /
+          ("tot1-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(TOT1_RUN_DIR))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename());
+    fs::current_path(dir);
+    setenv("LC_ALL", "C", 1);
+    start();
+}
+
+void ProgramTest::TearDown() {
+    fs::current_path(old);
+    fs::remove_all(dir);
+}
+
+void ProgramTest::start(const headless::Options& options) {
+    headless::start(options);
+    firsttime = 1;
+    menukey = 0;
+    CardPresent = 0;
+    muzak = nullptr;
+    stamp.numbers[0] = 1;
+    stamp.numbers[1] = 2;
+    stamp.numbers[2] = 3;
+}
+
+int ProgramTest::run_program(const std::vector<std::string>& args) {
+    std::vector<std::string> words{"TOT1.EXE"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStdout();
+    int status = headless::run([&] { tot1_main(int(argv.size() - 1), argv.data()); });
+    std::fflush(stdout);
+    output = testing::internal::GetCapturedStdout();
+    return status;
+}
+
+void ProgramTest::make_clip_program(const std::string& name) {
+    std::ofstream(dir / name) << "#!/bin/sh\necho " << name << " >> spawns.txt\n";
+    fs::permissions(dir / name, fs::perms::owner_all);
+}
+
+std::vector<std::string> ProgramTest::recorded_clips() const {
+    std::vector<std::string> lines;
+    std::ifstream in(dir / "spawns.txt");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<int> colours_in(int x1, int y1, int x2, int y2) {
+    std::set<int> seen;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) seen.insert(headless::pixel(x, y));
+    return {seen.begin(), seen.end()};
+}

@@ -1,0 +1,35 @@
+// A whole-program fixture: a fresh copy of the run directory as the current directory, the
+// headless host, and the program's globals as a fresh start leaves them.
+#pragma once
+#include "kit/host/headless/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the headless host with the given options and resets the program's globals.
+    void start(const headless::Options& options = {});
+    // Runs the program with the given arguments; returns the headless run status and keeps the
+    // program's standard output in `output`.
+    int run_program(const std::vector<std::string>& args = {});
+    // Writes a speaker clip program that records its name in "spawns.txt" when run.
+    void make_clip_program(const std::string& name);
+    // Lines the clip programs recorded.
+    std::vector<std::string> recorded_clips() const;
+
+    std::filesystem::path dir;
+    std::string output;
+
+private:
+    std::filesystem::path old;
+};
+
+// The screen pixels of a rectangle as a list of distinct colours.
+std::vector<int> colours_in(int x1, int y1, int x2, int y2);

@@ -1,0 +1,122 @@
+// The sound route chosen at start, clip playback on both routes, and the waits.
+#include "fixture.h"
+
+#include "kit/keyboard/keys.h"
+#include "kit/time/clock.h"
+#include "kit/worx/worx.h"
+#include "shell/shell.h"
+#include "sound/sound.h"
+
+#include <cmath>
+
+namespace {
+
+class Route : public ProgramTest {
+protected:
+    // Plays the menu: the given keys one at a time whenever the program waits for one.
+    void answer_with(std::vector<uint16_t> keys) {
+        headless::on_empty_poll([this, keys, next = size_t(0)]() mutable {
+            if (next < keys.size()) {
+                if (first_poll_ms == 0) first_poll_ms = headless::now_ms();
+                headless::press(keys[next++]);
+            }
+        });
+    }
+    uint64_t first_poll_ms = 0;
+};
+
+double rms(const std::vector<int16_t>& pcm, size_t from, size_t to) {
+    double sum = 0;
+    to = std::min(to, pcm.size());
+    for (size_t k = from; k < to; ++k) sum += double(pcm[k]) * pcm[k];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
+
+TEST_F(Route, AnyArgumentTakesTheSpeakerRouteAndRunsTheClipPrograms) {
+    for (const char* name : {"pt.exe", "a.exe", "c.exe"}) make_clip_program(name);
+    answer_with({kit::bios_key_for_char('a'), kit::bios_key_for_char('c'), kit::key_escape,
+                 kit::key_space});
+    run_program({"anything at all"});
+    EXPECT_EQ(CardPresent, 0);
+    EXPECT_EQ(recorded_clips(),
+              (std::vector<std::string>{"pt.exe", "a.exe", "pt.exe", "c.exe", "pt.exe"}));
+    ASSERT_EQ(headless::spawned().size(), 5u);
+    EXPECT_EQ(headless::spawned()[1], (dir / "a.exe").string());
+    EXPECT_LT(first_poll_ms, 1500u); // no tune, no start pause
+    EXPECT_EQ(rms(headless::audio(), 0, headless::audio().size()), 0.0);
+}
+
+TEST_F(Route, NoAudioDeviceTakesTheSpeakerRoute) {
+    start({.audio = false});
+    answer_with({kit::key_escape, kit::key_space});
+    run_program();
+    EXPECT_EQ(CardPresent, 0);
+    EXPECT_TRUE(headless::spawned().empty()); // no clip programs in the run directory yet
+}
+
+TEST_F(Route, CardRoutePlaysTheTuneAndTheJingleBeforeTheMenuTakesKeys) {
+    // The jingle's length, measured by the kit itself.
+    StartWorx();
+    ASSERT_GT(DSPReset(), 0);
+    PlayVOCFile("pt.voc", 255);
+    while (VOCPlaying()) {
+    }
+    uint64_t jingle_ms = headless::now_ms();
+    ASSERT_GT(jingle_ms, 2000u);
+    CloseWorx();
+
+    start();
+    headless::press_at(1800, kit::bios_key_for_char('a')); // typed during the jingle: discarded
+    answer_with({kit::bios_key_for_char('b'), kit::key_escape, kit::key_space});
+    run_program();
+    EXPECT_EQ(CardPresent, 1);
+    EXPECT_GE(first_poll_ms, 1500 + jingle_ms);
+    const auto& pcm = headless::audio();
+    EXPECT_GT(rms(pcm, 0, 48 * 1500), 100.0);              // the tune during the start pause
+    EXPECT_GT(rms(pcm, 48 * 1600, 48 * 2500), 300.0);      // the jingle over it
+}
+
+TEST_F(Route, PlayitRewritesTheNameInPlaceOnTheSpeakerRoute) {
+    make_clip_program("one.exe");
+    char name[] = "one.voc";
+    playit(name);
+    EXPECT_STREQ(name, "one.exe");
+    playit(name);
+    EXPECT_EQ(recorded_clips(), (std::vector<std::string>{"one.exe", "one.exe"}));
+
+    char missing[] = "ZERO.voc";
+    uint64_t before = headless::now_ms();
+    playit(missing);
+    EXPECT_STREQ(missing, "ZERO.exe");
+    EXPECT_EQ(headless::now_ms(), before);
+    EXPECT_EQ(headless::spawned().size(), 2u);
+}
+
+TEST_F(Route, DodelayWaitsMillisecondsOnBothRoutes) {
+    const int16_t waits[] = {0, 1, 10, 300, 1500};
+    for (int16_t ms : waits) {
+        CardPresent = 0;
+        uint64_t t0 = headless::now_ms();
+        dodelay(ms);
+        EXPECT_EQ(headless::now_ms() - t0, uint64_t(ms));
+    }
+    StartWorx();
+    ASSERT_GT(DSPReset(), 0);
+    CardPresent = 1;
+    for (int16_t ms : waits) {
+        uint64_t t0 = kit::now_us();
+        dodelay(ms);
+        uint64_t took = kit::now_us() - t0;
+        EXPECT_GE(took + 1, uint64_t(ms) * 1000) << ms; // ends at the first timer tick after
+        EXPECT_LE(took, uint64_t(ms) * 1000 + 1800) << ms;
+    }
+    CloseWorx();
+}
+
+TEST_F(Route, ThedelayTable) {
+    const int16_t lines[] = {-3, 0, 1, 2, 3, 4, 5, 6, 100};
+    const int16_t pause[] = {0, 0, 7, 3, 2, 1, 1, 0, 0};
+    for (size_t k = 0; k < std::size(lines); ++k) EXPECT_EQ(thedelay(lines[k]), pause[k]);
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+// Fonts and text: GFT loading (and damaged files), the ROM set, alignment, background cells,
+// the viewport, settings kept in each font, and word wrapping that continues across strings.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "kit/gx/gx.h"
+#include "kit/gx/rom_font.h"
+#include "kit/host/headless/headless.h"
+#include "tests/gx/gx_test_util.h"
+
+using namespace gxtest;
+
+namespace {
+
+constexpr int cell_w = 6, cell_h = 10, base = 7;
+constexpr uint8_t paper = 9, fg = 14, bg = 1;
+
+// 'A', 'B', 'C' are a vertical bar in column 0, 1, 2 of their cell; every other character of
+// ' '..'C' is blank.
+bool bar_glyph(int c, int x, int) { return c >= 'A' && x == c - 'A'; }
+
+class Text : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        headless::start();
+        ASSERT_EQ(GXCREATEVIRTUAL(0, &vh, gxVGA_12, 100, 80), gxSUCCESS);
+        GXCLEARVIRTUAL(&vh, paper);
+        TXSETACTIVEVIRTUAL(&vh);
+        TXSETVIRTUAL(1);
+        write_file("bars.gft", make_gft(cell_h, base, ' ', 'C', cell_w, bar_glyph));
+        ASSERT_EQ(TXFILEFONT(0, "bars.gft", &font), gxSUCCESS);
+        TXSETFONT(&font);
+        TXSETCOLOR(fg, bg);
+    }
+
+    // The character whose cell has its top-left at (x, y): '.' untouched, ' ' background only,
+    // 'A'.. by the column of its bar, '?' anything else.
+    char cell_at(int x, int y) {
+        int bar = -1, touched = 0;
+        for (int dy = 0; dy < cell_h; ++dy)
+            for (int dx = 0; dx < cell_w; ++dx) {
+                const uint8_t p = at(vh, x + dx, y + dy);
+                if (p == paper) continue;
+                ++touched;
+                if (p == fg) bar = dx;
+            }
+        if (touched == 0) return '.';
+        if (touched != cell_w * cell_h) return '?';
+        return bar < 0 ? ' ' : char('A' + bar);
+    }
+
+    std::string line_at(int y, int cells) {
+        std::string s;
+        for (int i = 0; i < cells; ++i) s += cell_at(i * cell_w, y);
+        return s;
+    }
+
+    ScratchDir dir;
+    GXHEADER vh;
+    TXHEADER font;
+};
+
+TEST_F(Text, AlignmentPlacesTheCells) {
+    struct Case {
+        int16_t h, v;
+        const char* text;
+        int left, top; // expected top-left of the first cell for the string drawn at (50, 40)
+    };
+    const Case cases[] = {
+        {1, 8, "A", 50, 40}, {2, 8, "A", 47, 40},  {4, 8, "A", 45, 40},  {1, 2, "A", 50, 33},
+        {1, 4, "A", 50, 35}, {1, 1, "A", 50, 31},  {2, 2, "AB", 44, 33}, {4, 1, "CA", 39, 31},
+        {1, 8, "AzB", 50, 40}, // 'z' is outside the font: no cell, no advance
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " align " + std::to_string(c.h) + "," +
+                     std::to_string(c.v));
+        GXCLEARVIRTUAL(&vh, paper);
+        TXSETALIGN(c.h, c.v);
+        EXPECT_EQ(TXPUTSTRING(c.text, 50, 40), gxSUCCESS);
+        std::string want;
+        for (const char* p = c.text; *p; ++p)
+            if (*p != 'z') want += *p;
+        std::string got;
+        int touched = 0;
+        for (size_t i = 0; i < want.size(); ++i) got += cell_at(c.left + int(i) * cell_w, c.top);
+        for (int i = 0; i < 100 * 80; ++i) touched += vh.pixels[i] != paper;
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(touched, int(want.size()) * cell_w * cell_h); // nothing outside the cells
+    }
+}
+
+TEST_F(Text, CharacterOutsideTheFontDrawsNothing) {
+    EXPECT_EQ(TXPUTCHAR(200, 10, 10), gxSUCCESS);
+    EXPECT_EQ(TXPUTCHAR('B', 10, 10), gxSUCCESS);
+    EXPECT_EQ(line_at(10, 3).substr(0, 1), ".");
+    EXPECT_EQ(cell_at(10, 10), 'B');
+}
+
+TEST_F(Text, ViewportOffsetsAndClips) {
+    TXSETVIEWPORT(10, 20, 30, 35);
+    TXPUTSTRING("AAAAAA", 0, 0); // cells from x 10; the fourth is cut at x 30
+    TXPUTSTRING("B", -3, 12);    // the cell starts left of the viewport: its bar is cut off
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const bool inside = x >= 10 && x <= 30 && y >= 20 && y <= 35;
+            if (!inside) {
+                ASSERT_EQ(at(vh, x, y), paper) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(std::string() + cell_at(10, 20) + cell_at(16, 20) + cell_at(22, 20), "AAA");
+    EXPECT_EQ(at(vh, 28, 25), fg);
+    EXPECT_EQ(at(vh, 30, 25), bg);
+    EXPECT_EQ(at(vh, 10, 33), bg);
+    EXPECT_EQ(at(vh, 12, 35), bg);
+}
+
+TEST_F(Text, EachFontKeepsItsOwnSettings) {
+    TXHEADER rom;
+    ASSERT_EQ(TXROMFONT(0, 2, &rom), gxSUCCESS);
+    TXSETALIGN(2, 2);
+    TXSETCOLOR(4, 15);
+    TXSETFONT(&rom);
+    TXSETALIGN(1, 8);
+    TXSETCOLOR(2, 3);
+    TXSETFONT(&font);
+    TXPUTSTRING("A", 50, 40);
+    EXPECT_EQ(at(vh, 47, 33), 4);
+    EXPECT_EQ(at(vh, 48, 33), 15);
+
+    TXSETFONT(&rom); // the ROM set: 8×14 cells straight from the adapter's table
+    TXPUTCHAR('A', 0, 0);
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool set = (kit::rom_font_8x14['A' * 14 + y] >> (7 - x)) & 1;
+            ASSERT_EQ(at(vh, x, y), set ? 2 : 3) << x << "," << y;
+        }
+    EXPECT_EQ(at(vh, 8, 0), paper);
+    EXPECT_EQ(TXFREEFONT(&rom), gxSUCCESS);
+    EXPECT_EQ(TXFREEFONT(&rom), gxERR_NOTOPEN);
+    EXPECT_EQ(TXPUTCHAR('A', 20, 20), gxERR_NOTOPEN); // the current font is gone
+}
+
+TEST_F(Text, NoFontDrawsNothing) {
+    headless::start();
+    EXPECT_EQ(TXPUTSTRING("hello", 10, 10), gxERR_NOTOPEN);
+    int16_t mx = 0, my = 0;
+    EXPECT_EQ(TXWRAPSTRING("hello", &mx, &my), gxERR_NOTOPEN);
+    for (int i = 0; i < 640 * 480; ++i) ASSERT_EQ(headless::pixels()[i], 0);
+}
+
+TEST_F(Text, WrapContinuesAcrossStrings) {
+    TXSETALIGN(2, 2); // wrapping is left/top aligned whatever the font says
+    TXSETVIEWPORT(0, 0, 29, 79); // five cells a line
+    int16_t mx = 0, my = 0;
+    TXWRAPSTRING("AB ", &mx, &my);
+    EXPECT_EQ(mx, 18);
+    EXPECT_EQ(my, 0);
+    TXWRAPSTRING("ABC A", &mx, &my); // "ABC" does not fit after "AB ": next line
+    EXPECT_EQ(mx, 30);
+    EXPECT_EQ(my, 10);
+    TXWRAPSTRING("CCCCCCC", &mx, &my); // wider than a line: broken where the line ends
+    EXPECT_EQ(mx, 12);
+    EXPECT_EQ(my, 30);
+    EXPECT_EQ(line_at(0, 5), "AB ..");
+    EXPECT_EQ(line_at(10, 5), "ABC A");
+    EXPECT_EQ(line_at(20, 5), "CCCCC");
+    EXPECT_EQ(line_at(30, 5), "CC...");
+    EXPECT_EQ(at(vh, 30, 10), paper);
+}
+
+TEST_F(Text, DamagedFontFilesAreRefused) {
+    const Bytes good = make_gft(cell_h, base, ' ', 'C', cell_w, bar_glyph);
+    const std::pair<const char*, std::function<void(Bytes&)>> cases[] = {
+        {"cut in the header", [](Bytes& b) { b.resize(6); }},
+        {"wrong magic", [](Bytes& b) { b[3] = '2'; }},
+        {"first after last", [](Bytes& b) { b[6] = 'D'; }},
+        {"zero height", [](Bytes& b) { b[4] = 0; }},
+        {"baseline below the cell", [](Bytes& b) { b[5] = cell_h + 1; }},
+        {"cut in the widths", [](Bytes& b) { b.resize(8 + 10); }},
+        {"cut in the glyphs", [](Bytes& b) { b.pop_back(); }},
+        {"wider glyphs than stored", [](Bytes& b) { b[8 + 5] = 200; }},
+        {"empty", [](Bytes& b) { b.clear(); }},
+    };
+    for (const auto& [what, harm] : cases) {
+        SCOPED_TRACE(what);
+        Bytes b = good;
+        harm(b);
+        write_file("bad.gft", b);
+        TXHEADER f;
+        EXPECT_EQ(TXFILEFONT(0, "bad.gft", &f), gxERR_BADFILE);
+        EXPECT_EQ(f.glyphs, nullptr);
+        EXPECT_EQ(TXSETFONT(&f), gxERR_NOTOPEN);
+    }
+    TXHEADER f;
+    EXPECT_EQ(TXFILEFONT(0, "missing.gft", &f), gxERR_NOFILE);
+    EXPECT_EQ(TXFREEFONT(&f), gxERR_NOTOPEN);
+}
+
+} // namespace

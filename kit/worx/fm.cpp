@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +63,24 @@ const CPlayers& cmf_players() {
         return l;
     }();
     return list;
+}
+
+uint16_t get16(const std::vector<uint8_t>& b, size_t at) {
+    return uint16_t(b[at] | b[at + 1] << 8);
+}
+
+// Checks that a Creative Music File's header and blocks lie inside the file, so the player
+// never reads past its end.
+bool cmf_file_ok(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), {}};
+    constexpr size_t header = 38; // through the instrument count
+    if (b.size() < header || std::string(b.begin(), b.begin() + 4) != "CTMF") return false;
+    const uint16_t version = get16(b, 4);
+    if (version != 0x0100 && version != 0x0101) return false;
+    const size_t instruments = get16(b, 6), music = get16(b, 8);
+    const size_t count = version == 0x0100 ? b[36] : get16(b, 36);
+    return instruments + 16 * count <= b.size() && music < b.size();
 }
 
 // Runs the player for one tick and sets the samples that tick lasts. At the song's end a
@@ -140,6 +160,8 @@ void fm_reset() {
 void* GetSequence(const char* name) {
     using namespace kit;
     if (!name) return nullptr;
+    const std::string path = dos_resolve(name);
+    if (path.empty() || !cmf_file_ok(path)) return nullptr;
     auto s = std::make_unique<Sequence>();
     static const DosFileProvider provider;
     s->player.reset(CAdPlug::factory(name, &s->opl, cmf_players(), provider));

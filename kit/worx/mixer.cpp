@@ -14,20 +14,27 @@ namespace {
 constexpr int max_sources = 8;
 constexpr int chunk = 256; // samples mixed per pass
 
-// Sources added at run time; a slot is written before the count that publishes it.
-MixSource extra_sources[max_sources] = {};
-std::atomic<int> extra_count{0};
+// Sources added at run time; an empty slot holds null. Slots are atomic, so adding and removing
+// need no lock against the pull.
+std::atomic<MixSource> extra_sources[max_sources] = {};
 
 } // namespace
 
 bool mix_add_source(MixSource source) {
-    const int n = extra_count.load(std::memory_order_acquire);
-    for (int i = 0; i < n; ++i)
-        if (extra_sources[i] == source) return true;
-    if (n == max_sources) return false;
-    extra_sources[n] = source;
-    extra_count.store(n + 1, std::memory_order_release);
-    return true;
+    for (auto& slot : extra_sources)
+        if (slot.load() == source) return true;
+    for (auto& slot : extra_sources) {
+        MixSource empty = nullptr;
+        if (slot.compare_exchange_strong(empty, source)) return true;
+    }
+    return false;
+}
+
+void mix_remove_source(MixSource source) {
+    for (auto& slot : extra_sources) {
+        MixSource found = source;
+        slot.compare_exchange_strong(found, nullptr);
+    }
 }
 
 void audio_mix(int16_t* out, int frames) {
@@ -37,8 +44,8 @@ void audio_mix(int16_t* out, int frames) {
         std::fill(acc, acc + n, 0);
         voice_mix(acc, n);
         fm_mix(acc, n);
-        const int extras = extra_count.load(std::memory_order_acquire);
-        for (int i = 0; i < extras; ++i) extra_sources[i](acc, n);
+        for (auto& slot : extra_sources)
+            if (MixSource source = slot.load()) source(acc, n);
         for (int i = 0; i < n; ++i)
             out[i] = int16_t(std::clamp<int32_t>(acc[i], INT16_MIN, INT16_MAX));
         out += n;

@@ -13,4 +13,7 @@ using MixSource = void (*)(int32_t* acc, int frames);
 // effect. Returns false when the mixer has no room left.
 bool mix_add_source(MixSource source);
 
+// Takes a source out of the mix; a pull already running may still call it once.
+void mix_remove_source(MixSource source);
+
 } // namespace kit

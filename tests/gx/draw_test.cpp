@@ -174,6 +174,13 @@ TEST_F(Gx, CopiesIntoAndBetweenBuffers) {
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 30; ++x)
             ASSERT_EQ(at(big, x, y), x >= 25 && y >= 17 ? pattern(x - 23, y - 16) : 0);
+
+    // To a point left of and above the target: the block is cut on that side.
+    GXCLEARVIRTUAL(&big, 0);
+    EXPECT_EQ(GXVIRTUALVIRTUAL(&small, 0, 0, 9, 7, &big, -4, -2, 0), gxSUCCESS);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(at(big, x, y), x < 6 && y < 6 ? pattern(x + 4, y + 2) : 0);
 }
 
 TEST_F(Gx, OnlyScreenWritesArePaced) {

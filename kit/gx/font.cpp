@@ -16,7 +16,7 @@ namespace {
 constexpr size_t gft_head = 8;  // "GFT1", height, baseline, first, last
 constexpr int rom_width = 8;
 constexpr int rom_height = 14;
-constexpr int rom_baseline = 11; // the 8×14 set's letters stand on row 11
+constexpr int rom_baseline = 12; // rows 0–11 of the 8×14 set stand above the baseline
 constexpr size_t max_font_file = 4u << 20;
 
 std::set<Font*> fonts; // every loaded font, so a stale or forged header is refused

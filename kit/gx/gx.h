@@ -73,6 +73,10 @@ int16_t GRSETCOLOR(int16_t colour);
 int16_t GRSETFILLSTYLE(int16_t pattern, int16_t colour, int16_t transparent);
 int16_t GRSETLINESTYLE(uint16_t pattern, int16_t width);
 int16_t GRDRAWRECT(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t mode);
+// A square from (x, y) to (x + side, y + side), modes as for rectangles.
+int16_t GRDRAWSQUARE(int16_t x, int16_t y, int16_t side, int16_t mode);
+// A circle centred on (x, y): mode 1 outline (line width inward), 2 filled disc, 3 both.
+int16_t GRDRAWCIRCLE(int16_t x, int16_t y, int16_t radius, int16_t mode);
 
 // Fonts and text.
 int16_t TXFILEFONT(int16_t memory, const char* name, TXHEADER* font);

@@ -1,6 +1,8 @@
 // Graphics drawing: where shapes go (the screen or the active work buffer), the line and fill
-// settings, and rectangles.
+// settings, rectangles, squares and circles.
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "kit/gx/gx_internal.h"
 
@@ -24,6 +26,51 @@ long outline_rect(const Surface& s, const Rect& r, int w) {
     n += fill_rect(s, {r.x1, r.y2 - w + 1, r.x2, r.y2}, line_colour);
     n += fill_rect(s, {r.x1, r.y1 + w, r.x1 + w - 1, r.y2 - w}, line_colour);
     n += fill_rect(s, {r.x2 - w + 1, r.y1 + w, r.x2, r.y2 - w}, line_colour);
+    return n;
+}
+
+// Calls visit(x, y) for each point of the first octant (x >= y) of the midpoint circle of
+// radius r.
+template <class Visit> void midpoint_octant(int r, Visit visit) {
+    int x = r, y = 0, err = 1 - r;
+    while (x >= y) {
+        visit(x, y);
+        ++y;
+        if (err < 0) {
+            err += 2 * y + 1;
+        } else {
+            --x;
+            err += 2 * (y - x) + 1;
+        }
+    }
+}
+
+// Half-width of the midpoint disc of radius r on each row offset 0..r from its centre.
+std::vector<int> disc_half_widths(int r) {
+    std::vector<int> half(r + 1, 0);
+    midpoint_octant(r, [&](int x, int y) {
+        half[y] = std::max(half[y], x);
+        half[x] = std::max(half[x], y);
+    });
+    return half;
+}
+
+// The disc of radius r less the disc of radius `hole` (none when negative), one or two spans a
+// row. Rings of consecutive radii fit together without gaps.
+long ring(const Surface& s, int cx, int cy, int r, int hole, uint8_t colour) {
+    const std::vector<int> outer = disc_half_widths(r);
+    const std::vector<int> inner = hole >= 0 ? disc_half_widths(hole) : std::vector<int>{};
+    long n = 0;
+    for (int dy = -r; dy <= r; ++dy) {
+        const int o = outer[std::abs(dy)];
+        const int i = std::abs(dy) <= hole ? inner[std::abs(dy)] : -1;
+        if (i < 0) {
+            n += fill_rect(s, {cx - o, cy + dy, cx + o, cy + dy}, colour);
+        } else {
+            n += fill_rect(s, {cx - o, cy + dy, cx - i - 1, cy + dy}, colour);
+            n += fill_rect(s, {cx + i + 1, cy + dy, cx + o, cy + dy}, colour);
+        }
+    }
     return n;
 }
 
@@ -84,6 +131,23 @@ int16_t GRDRAWRECT(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t mode)
     long written = 0;
     if (mode & 2) written += fill_rect(s, r, fill_colour);
     if (mode & 1) written += outline_rect(s, r, line_width);
+    pace_fill(s, written);
+    return gxSUCCESS;
+}
+
+// A square is a rectangle whose far corner is `side` pixels right of and below the first.
+int16_t GRDRAWSQUARE(int16_t x, int16_t y, int16_t side, int16_t mode) {
+    return GRDRAWRECT(x, y, int16_t(x + side), int16_t(y + side), mode);
+}
+
+// Mode 1 outline (the line width inward from the radius), 2 disc, 3 disc then outline.
+int16_t GRDRAWCIRCLE(int16_t x, int16_t y, int16_t radius, int16_t mode) {
+    if (mode < 1 || mode > 3 || radius < 0) return gxERR_BADARG;
+    const Surface s = graphics_target();
+    if (!s.valid()) return gxERR_NOTOPEN;
+    long written = 0;
+    if (mode & 2) written += ring(s, x, y, radius, -1, fill_colour);
+    if (mode & 1) written += ring(s, x, y, radius, radius - line_width, line_colour);
     pace_fill(s, written);
     return gxSUCCESS;
 }

@@ -2,7 +2,9 @@
 // screen writes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "kit/gx/gx.h"
 #include "kit/host/headless/headless.h"
@@ -119,6 +121,64 @@ TEST_F(Gx, RectangleModesWidthsAndClipping) {
     EXPECT_EQ(at(vh, 27, 12), 4);
     EXPECT_EQ(at(vh, 26, 12), 14);
     EXPECT_EQ(at(vh, 4, 12), 9);
+}
+
+TEST_F(Gx, SquaresAndCircles) {
+    GXHEADER vh;
+    ASSERT_EQ(GXCREATEVIRTUAL(0, &vh, gxVGA_12, 41, 41), gxSUCCESS);
+    GRSETACTIVEVIRTUAL(&vh);
+    GRSETVIRTUAL(1);
+    GRSETCOLOR(4);
+    GRSETFILLSTYLE(0, 14, 0);
+
+    EXPECT_EQ(GRDRAWSQUARE(2, 3, 5, 2), gxSUCCESS); // (2,3)-(7,8)
+    for (int y = 0; y < 41; ++y)
+        for (int x = 0; x < 41; ++x)
+            ASSERT_EQ(at(vh, x, y), x >= 2 && x <= 7 && y >= 3 && y <= 8 ? 14 : 0);
+
+    struct Case {
+        int mode, width;
+    };
+    for (Case c : {Case{1, 1}, Case{2, 1}, Case{3, 3}}) {
+        SCOPED_TRACE(c.mode);
+        GXCLEARVIRTUAL(&vh, 0);
+        GRSETLINESTYLE(0xFFFF, int16_t(c.width));
+        EXPECT_EQ(GRDRAWCIRCLE(20, 20, 10, c.mode), gxSUCCESS);
+        for (int y = 0; y < 41; ++y)
+            for (int x = 0; x < 41; ++x) {
+                const double d = std::hypot(x - 20, y - 20);
+                const uint8_t p = at(vh, x, y);
+                ASSERT_EQ(p, at(vh, 40 - x, y)); // symmetric about both axes and the diagonal
+                ASSERT_EQ(p, at(vh, x, 40 - y));
+                ASSERT_EQ(p, at(vh, y, x));
+                const int inside = c.mode == 1 ? 0 : 14;
+                const int band = 10 - c.width; // radius of the hole inside the outline
+                if (d > 10.5) {
+                    ASSERT_EQ(p, 0) << x << "," << y;
+                } else if (d < band - 0.5) {
+                    ASSERT_EQ(p, inside) << x << "," << y;
+                } else if (d > band + 0.5 && d < 9.5) {
+                    ASSERT_EQ(p, c.mode == 2 ? 14 : 4) << x << "," << y;
+                }
+            }
+        EXPECT_EQ(at(vh, 30, 20), c.mode == 2 ? 14 : 4);
+        EXPECT_EQ(at(vh, 20, 10), c.mode == 2 ? 14 : 4);
+    }
+
+    // Three one-pixel circles of consecutive radii make the same solid ring as one three wide.
+    std::vector<uint8_t> wide(vh.pixels, vh.pixels + 41 * 41);
+    GXCLEARVIRTUAL(&vh, 0);
+    GRSETLINESTYLE(0xFFFF, 1);
+    for (int16_t r : {10, 9, 8}) GRDRAWCIRCLE(20, 20, r, 1);
+    GRSETFILLSTYLE(0, 14, 0);
+    GRDRAWCIRCLE(20, 20, 7, 2);
+    EXPECT_TRUE(std::equal(wide.begin(), wide.end(), vh.pixels));
+
+    GXCLEARVIRTUAL(&vh, 0);
+    EXPECT_EQ(GRDRAWCIRCLE(2, 38, 10, 3), gxSUCCESS); // mostly outside: clipped
+    EXPECT_EQ(at(vh, 0, 40), 14);
+    EXPECT_EQ(at(vh, 12, 38), 4);
+    EXPECT_EQ(GRDRAWCIRCLE(20, 20, -1, 1), gxERR_BADARG);
 }
 
 TEST_F(Gx, DrawingIntoAFreedBufferIsRefused) {

@@ -9,19 +9,18 @@
 
 namespace {
 
-const uint8_t *glyph(int code) {
+const uint8_t* glyph(int code) {
     return kit::rom_font_8x14 + code * 14;
 }
 
 int lit(int code) {
     int n = 0;
-    for (int r = 0; r < 14; ++r)
-        n += static_cast<int>(std::bitset<8>(glyph(code)[r]).count());
+    for (int r = 0; r < 14; ++r) n += static_cast<int>(std::bitset<8>(glyph(code)[r]).count());
     return n;
 }
 
 TEST(RomFont, LetterALooksLikeAnA) {
-    const uint8_t *a = glyph('A');
+    const uint8_t* a = glyph('A');
     EXPECT_EQ(a[0], 0);
     EXPECT_EQ(a[13], 0);
     int rows = 0;
@@ -55,11 +54,9 @@ TEST(RomFont, BoxDrawingCharactersReachTheCellEdges) {
     // 0xB3 vertical line: the same single column in every row
     const uint8_t col = glyph(0xB3)[0];
     EXPECT_EQ(std::bitset<8>(col).count(), 1u);
-    for (int r = 0; r < 14; ++r)
-        EXPECT_EQ(glyph(0xB3)[r], col) << "row " << r;
+    for (int r = 0; r < 14; ++r) EXPECT_EQ(glyph(0xB3)[r], col) << "row " << r;
     // 0xDB full block
-    for (int r = 0; r < 14; ++r)
-        EXPECT_EQ(glyph(0xDB)[r], 0xFF);
+    for (int r = 0; r < 14; ++r) EXPECT_EQ(glyph(0xDB)[r], 0xFF);
 }
 
 TEST(RomFont, BlanksAndDistinctCharacters) {

@@ -1,0 +1,155 @@
+// FreeType lettering and emoji for the generated pictures.
+#include "data/picture/ink.h"
+
+#include "data/picture/dither.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <stdexcept>
+
+namespace data {
+
+struct Ink::Placed {
+    int x = 0, y = 0, w = 0, h = 0; // top-left relative to the pen origin on the baseline
+    std::vector<uint8_t> mask;      // 1 where the glyph is inked
+    uint8_t colour = 0;
+};
+
+std::vector<uint32_t> utf8_decode(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<uint8_t>(s[i]);
+        const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        if (extra == 0 || i + extra >= s.size()) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        uint32_t cp = b & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+Ink::Ink(const std::string& lettering_font, const std::string& emoji_font) {
+    if (FT_Init_FreeType(&lib_) != 0) throw std::runtime_error("FreeType does not start");
+    if (FT_New_Face(lib_, lettering_font.c_str(), 0, &letters_) != 0)
+        throw std::runtime_error("cannot open " + lettering_font);
+    if (FT_New_Face(lib_, emoji_font.c_str(), 0, &emoji_) != 0 || emoji_->num_fixed_sizes < 1 ||
+        FT_Select_Size(emoji_, 0) != 0)
+        throw std::runtime_error("cannot open " + emoji_font);
+}
+
+Ink::~Ink() {
+    if (emoji_) FT_Done_Face(emoji_);
+    if (letters_) FT_Done_Face(letters_);
+    FT_Done_FreeType(lib_);
+}
+
+std::vector<Ink::Placed> Ink::layout(const std::string& utf8, const TextStyle& style, int& width,
+                                     int& left) {
+    FT_Set_Pixel_Sizes(letters_, 0, style.px);
+    std::vector<Placed> out;
+    long pen = 0; // 26.6
+    FT_UInt prev = 0;
+    int lo = INT_MAX, hi = INT_MIN;
+    size_t letter = 0;
+    for (uint32_t cp : utf8_decode(utf8)) {
+        const FT_UInt index = FT_Get_Char_Index(letters_, cp);
+        if (prev && index && FT_HAS_KERNING(letters_)) {
+            FT_Vector k;
+            FT_Get_Kerning(letters_, prev, index, FT_KERNING_DEFAULT, &k);
+            pen += k.x;
+        }
+        prev = index;
+        if (FT_Load_Glyph(letters_, index, FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot g = letters_->glyph;
+        Placed p;
+        p.x = static_cast<int>(pen >> 6) + g->bitmap_left;
+        p.y = -g->bitmap_top;
+        p.w = static_cast<int>(g->bitmap.width);
+        p.h = static_cast<int>(g->bitmap.rows);
+        p.mask.resize(size_t(p.w) * p.h);
+        for (int r = 0; r < p.h; ++r)
+            for (int c = 0; c < p.w; ++c)
+                p.mask[size_t(r) * p.w + c] = g->bitmap.buffer[r * g->bitmap.pitch + c] >= 128;
+        const bool blank = cp == ' ';
+        p.colour = style.colours.empty() ? 0 : style.colours[letter % style.colours.size()];
+        if (!blank) ++letter;
+        if (p.w > 0) {
+            lo = std::min(lo, p.x);
+            hi = std::max(hi, p.x + p.w);
+        }
+        pen += g->advance.x;
+        out.push_back(std::move(p));
+    }
+    if (lo > hi) lo = hi = 0;
+    left = lo - style.outline;
+    width = hi - lo + 2 * style.outline;
+    return out;
+}
+
+int Ink::text_width(const std::string& utf8, const TextStyle& style) {
+    int width = 0, left = 0;
+    layout(utf8, style, width, left);
+    return width;
+}
+
+void Ink::text(Image& img, int x, int baseline, const std::string& utf8, const TextStyle& style) {
+    int width = 0, left = 0;
+    const std::vector<Placed> glyphs = layout(utf8, style, width, left);
+    const int ox = x - left;
+    const int r = style.outline;
+    // outlines first, so that no outline covers a neighbouring letter
+    if (r > 0) {
+        for (const Placed& p : glyphs)
+            for (int yy = 0; yy < p.h; ++yy)
+                for (int xx = 0; xx < p.w; ++xx) {
+                    if (!p.mask[size_t(yy) * p.w + xx]) continue;
+                    for (int dy = -r; dy <= r; ++dy)
+                        for (int dx = -r; dx <= r; ++dx)
+                            if (dx * dx + dy * dy <= r * r + r)
+                                img.set(ox + p.x + xx + dx, baseline + p.y + yy + dy,
+                                        style.outline_colour);
+                }
+    }
+    for (const Placed& p : glyphs)
+        for (int yy = 0; yy < p.h; ++yy)
+            for (int xx = 0; xx < p.w; ++xx)
+                if (p.mask[size_t(yy) * p.w + xx])
+                    img.set(ox + p.x + xx, baseline + p.y + yy, p.colour);
+}
+
+void Ink::text_centred(Image& img, int cx, int baseline, const std::string& utf8,
+                       const TextStyle& style) {
+    text(img, cx - text_width(utf8, style) / 2, baseline, utf8, style);
+}
+
+void Ink::emoji(Image& img, uint32_t code, int x, int y, int size) {
+    const FT_UInt index = FT_Get_Char_Index(emoji_, code);
+    if (index == 0 || FT_Load_Glyph(emoji_, index, FT_LOAD_COLOR) != 0 ||
+        emoji_->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_BGRA)
+        throw std::runtime_error("no colour emoji for U+" + std::to_string(code));
+    const FT_Bitmap& bm = emoji_->glyph->bitmap;
+    const int sw = static_cast<int>(bm.width), sh = static_cast<int>(bm.rows);
+    Rgba src(sw, sh);
+    for (int r = 0; r < sh; ++r)
+        for (int c = 0; c < sw; ++c) {
+            const uint8_t* p = bm.buffer + r * bm.pitch + 4 * c; // premultiplied B, G, R, A
+            float* d = src.at(c, r);
+            d[0] = p[2] / 255.0f;
+            d[1] = p[1] / 255.0f;
+            d[2] = p[0] / 255.0f;
+            d[3] = p[3] / 255.0f;
+        }
+    const int dh = static_cast<int>(std::lround(double(size) * sh / sw));
+    blend_dithered(img, resample_box(src, size, dh), x, y);
+}
+
+} // namespace data

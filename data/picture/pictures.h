@@ -1,0 +1,13 @@
+// The generated pictures of the picture library, each drawn by its own function.
+#pragma once
+#include "data/picture/image.h"
+#include "data/picture/ink.h"
+
+namespace data {
+
+// 164 × 444 title panel: the program's name and the menu keys with what they start.
+Image draw_title(Ink& ink);
+// 640 × 480 farewell picture.
+Image draw_byebye(Ink& ink);
+
+} // namespace data

@@ -1,0 +1,138 @@
+// The title panel, 164 × 444 on light cyan (only columns 0–161 show): the program's name, a
+// cheerful picture, and the menu keys A, B, C and Esc, each with a word and an emoji for what
+// it starts, since the title screen carries no other text.
+#include "data/picture/pictures.h"
+#include "data/picture/scenery.h"
+
+#include <string>
+#include <vector>
+
+namespace data {
+
+namespace {
+
+constexpr int width = 164;
+constexpr int height = 444;
+constexpr int shown = 162; // columns that appear in the panel
+constexpr int mid = shown / 2;
+constexpr int rows_top = 110;
+constexpr int row_height = 82;
+constexpr int row_gap = 6;
+
+constexpr uint8_t black = 0, blue = 1, green = 2, red = 4, magenta = 5, light_grey = 7,
+                  dark_grey = 8, light_blue = 9, light_green = 10, light_cyan = 11, light_red = 12,
+                  light_magenta = 13, yellow = 14, white = 15;
+
+// A little counting board: a 3 × 3 grid with some tiles laid, as in the counting game.
+void draw_board(Image& img, int x, int y, int size) {
+    const int cell = size / 3;
+    fill_rect(img, x, y, x + 3 * cell, y + 3 * cell, dark_grey);
+    const uint8_t tiles[9] = {light_red, white, yellow, white,      light_blue,
+                              white,     white, white,  light_green};
+    for (int i = 0; i < 9; ++i) {
+        const int cx = x + (i % 3) * cell, cy = y + (i / 3) * cell;
+        fill_rect(img, cx + 1, cy + 1, cx + cell - 1, cy + cell - 1, tiles[i]);
+    }
+}
+
+struct MenuRow {
+    std::string key;
+    std::vector<std::string> lines;
+    std::vector<uint32_t> emoji;
+    bool board; // a counting board and its count instead of emoji
+    uint8_t border;
+    uint8_t ink;
+};
+
+// A keyboard key seen from above: dark shadow, grey rim, light face, the legend in black.
+void draw_keycap(Image& img, Ink& ink, int x, int y, int w, int h, const std::string& legend,
+                 int px) {
+    fill_round_rect(img, x + 2, y + 3, x + w + 1, y + h + 2, 6, dark_grey);
+    fill_round_rect(img, x, y, x + w - 1, y + h - 1, 6, black);
+    fill_round_rect(img, x + 1, y + 1, x + w - 2, y + h - 2, 5, light_grey);
+    fill_round_rect(img, x + 4, y + 3, x + w - 5, y + h - 7, 4, white);
+    TextStyle style;
+    style.px = px;
+    style.colours = {black};
+    const int cap = px * 73 / 100; // DejaVu capital height
+    ink.text_centred(img, x + w / 2, y + 3 + (h - 10 + cap) / 2, legend, style);
+}
+
+// A white card with a rim of the given colour.
+void draw_card(Image& img, int top, int bottom, uint8_t rim) {
+    fill_round_rect(img, 2, top, shown - 3, bottom, 9, rim);
+    fill_round_rect(img, 5, top + 3, shown - 6, bottom - 3, 7, white);
+}
+
+// One menu row: the key on the left; the words and a picture of what it starts on the right.
+void draw_row(Image& img, Ink& ink, int top, const MenuRow& row) {
+    const int bottom = top + row_height - 1;
+    draw_card(img, top, bottom, row.border);
+    const int key = 46;
+    draw_keycap(img, ink, 10, (top + bottom) / 2 - key / 2 - 1, key, key, row.key, 36);
+
+    TextStyle words;
+    words.px = 18;
+    words.colours = {row.ink};
+    const int text_mid = (10 + key + shown - 6) / 2 + 2;
+    int baseline = top + 22;
+    for (const std::string& line : row.lines) {
+        ink.text_centred(img, text_mid, baseline, line, words);
+        baseline += 19;
+    }
+    const int size = 32, gap = 6, art_top = bottom - 5 - size * 128 / 136;
+    if (row.board) {
+        draw_board(img, text_mid - size - gap / 2, art_top, size - 2);
+        TextStyle count;
+        count.px = 34;
+        count.colours = {row.ink};
+        ink.text_centred(img, text_mid + gap + size / 2, art_top + size - 4, "4", count);
+        return;
+    }
+    const int count = int(row.emoji.size());
+    int x = text_mid - (count * size + (count - 1) * gap) / 2;
+    for (uint32_t e : row.emoji) {
+        ink.emoji(img, e, x, art_top, size);
+        x += size + gap;
+    }
+}
+
+} // namespace
+
+Image draw_title(Ink& ink) {
+    Image img(width, height, light_cyan);
+
+    TextStyle name;
+    name.px = 44;
+    name.colours = {light_red, yellow, light_green, light_magenta};
+    name.outline = 2;
+    name.outline_colour = blue;
+    ink.text_centred(img, mid, 44, "TOT 1", name);
+
+    draw_sun(img, 29, 79, 26);
+    ink.emoji(img, 0x1F9F8, 58, 54, 48);  // teddy bear
+    ink.emoji(img, 0x1F430, 110, 54, 48); // rabbit
+
+    const std::vector<MenuRow> rows = {
+        {"A", {"Matching", "Pictures"}, {0x1F6AA, 0x1F431}, false, light_red, red},
+        {"B", {"Vevuzi", "Vivor"}, {}, true, light_blue, blue},
+        {"C", {"Apple", "tree"}, {0x1F34E, 0x1F333}, false, light_green, green},
+    };
+    int top = rows_top;
+    for (const MenuRow& row : rows) {
+        draw_row(img, ink, top, row);
+        top += row_height + row_gap;
+    }
+
+    // Esc: the way out
+    draw_card(img, top, top + 62, light_magenta);
+    draw_keycap(img, ink, 10, top + 10, 54, 40, "Esc", 20);
+    TextStyle bye;
+    bye.px = 18;
+    bye.colours = {magenta};
+    ink.text_centred(img, 112, top + 24, "bye-bye", bye);
+    ink.emoji(img, 0x1F44B, 96, top + 28, 30);
+    return img;
+}
+
+} // namespace data

@@ -1,0 +1,156 @@
+// Checks the picture library: its directory, and each picture as a 16-colour PCX that decodes
+// to the right size and content; plus the PCX writer against known bytes and round trips.
+#include "data/picture/pcx.h"
+#include "kit/video/palette.h"
+#include "tests/data/pcx_decode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
+namespace {
+
+std::vector<uint8_t> read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Entry {
+    uint32_t offset, size;
+};
+
+// Parses the GXLIB1 directory; fails the test on a malformed one.
+std::map<std::string, Entry> read_directory(const std::vector<uint8_t>& lib) {
+    std::map<std::string, Entry> dir;
+    EXPECT_GE(lib.size(), 10u);
+    if (lib.size() < 10) return dir;
+    EXPECT_EQ(std::memcmp(lib.data(), "GXLIB1\0\0", 8), 0);
+    const int count = lib[8] | (lib[9] << 8);
+    EXPECT_LE(10 + 21 * size_t(count), lib.size());
+    if (10 + 21 * size_t(count) > lib.size()) return dir;
+    for (int k = 0; k < count; ++k) {
+        const uint8_t* e = &lib[10 + 21 * k];
+        EXPECT_EQ(e[12], 0) << "name not NUL-terminated";
+        const std::string name(reinterpret_cast<const char*>(e),
+                               strnlen(reinterpret_cast<const char*>(e), 12));
+        auto u32 = [&](int at) {
+            return uint32_t(e[at]) | uint32_t(e[at + 1]) << 8 | uint32_t(e[at + 2]) << 16 |
+                   uint32_t(e[at + 3]) << 24;
+        };
+        dir[name] = {u32(13), u32(17)};
+    }
+    return dir;
+}
+
+class PictureLibrary : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        lib = read_all(std::string(TOT1_RUN_DIR) + "/playtote.gxx");
+        dir = read_directory(lib);
+    }
+    test::Pcx picture(const std::string& name) {
+        test::Pcx pcx;
+        const auto it = dir.find(name);
+        if (it == dir.end()) {
+            ADD_FAILURE() << name << " is not in the library";
+            return pcx;
+        }
+        std::string error;
+        EXPECT_TRUE(decode_pcx(&lib[it->second.offset], it->second.size, pcx, error))
+            << name << ": " << error;
+        return pcx;
+    }
+    std::vector<uint8_t> lib;
+    std::map<std::string, Entry> dir;
+};
+
+TEST_F(PictureLibrary, DirectoryPointsInsideTheFileWithoutOverlaps) {
+    ASSERT_TRUE(dir.count("title.pcx"));
+    ASSERT_TRUE(dir.count("byebye.pcx"));
+    const size_t data_start = 10 + 21 * dir.size();
+    std::vector<std::pair<uint32_t, uint32_t>> spans;
+    for (const auto& [name, e] : dir) {
+        EXPECT_TRUE(std::none_of(name.begin(), name.end(), ::isupper)) << name << " not lower case";
+        EXPECT_GE(e.offset, data_start) << name;
+        EXPECT_LE(size_t(e.offset) + e.size, lib.size()) << name;
+        spans.emplace_back(e.offset, e.offset + e.size);
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i) EXPECT_LE(spans[i - 1].second, spans[i].first);
+}
+
+TEST_F(PictureLibrary, PicturesAre16ColourPcxOfTheirSize) {
+    const struct {
+        const char* name;
+        int width, height;
+    } cases[] = {{"title.pcx", 164, 444}, {"byebye.pcx", 640, 480}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::Pcx pcx = picture(c.name);
+        EXPECT_EQ(pcx.version, 5);
+        EXPECT_EQ(pcx.width, c.width);
+        EXPECT_EQ(pcx.height, c.height);
+        EXPECT_EQ(pcx.bytes_per_line % 2, 0);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(pcx.palette[3 * i], kit::vga_palette[i].r) << "colour " << i;
+            EXPECT_EQ(pcx.palette[3 * i + 1], kit::vga_palette[i].g) << "colour " << i;
+            EXPECT_EQ(pcx.palette[3 * i + 2], kit::vga_palette[i].b) << "colour " << i;
+        }
+        // a colourful picture, not a blank or two-tone one
+        const std::set<uint8_t> used(pcx.px.begin(), pcx.px.end());
+        EXPECT_GE(used.size(), 8u);
+    }
+}
+
+TEST_F(PictureLibrary, TitleSitsOnLightCyanInsideTheShownColumns) {
+    const test::Pcx t = picture("title.pcx");
+    ASSERT_EQ(t.px.size(), 164u * 444u);
+    size_t cyan = 0;
+    for (uint8_t c : t.px) cyan += c == 11;
+    EXPECT_GT(cyan, t.px.size() / 4) << "light cyan is the background";
+    // nothing but background in the two columns the panel hides, nor on the outer rows
+    for (int y = 0; y < t.height; ++y) {
+        EXPECT_EQ(t.at(162, y), 11) << "row " << y;
+        EXPECT_EQ(t.at(163, y), 11) << "row " << y;
+    }
+    for (int x = 0; x < t.width; ++x) {
+        EXPECT_EQ(t.at(x, 0), 11) << "column " << x;
+        EXPECT_EQ(t.at(x, t.height - 1), 11) << "column " << x;
+    }
+}
+
+TEST(PcxWriter, PlanesHoldTheColourBitsInOrder) {
+    data::Image img(16, 1, 0);
+    for (int x = 0; x < 16; ++x) img.set(x, 0, uint8_t(x));
+    const std::vector<uint8_t> pcx = data::encode_pcx(img);
+    // plane k holds bit k; repeated bytes and bytes of 0xC0 and above go as runs
+    const std::vector<uint8_t> body = {0xC2, 0x55, 0xC2, 0x33, 0xC2, 0x0F, 0x00, 0xC1, 0xFF};
+    ASSERT_EQ(pcx.size(), 128 + body.size());
+    EXPECT_TRUE(std::equal(body.begin(), body.end(), pcx.begin() + 128));
+}
+
+TEST(PcxWriter, RoundTripsOddWidthsAndLongRuns) {
+    const struct { int width, height; } sizes[] = {{1, 1}, {17, 3}, {130, 2}, {640, 4}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        data::Image img(s.width, s.height, 15); // white: bytes of 0xFF in long runs
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; x += 3) img.set(x, y, uint8_t((x / 3 + y) % 16));
+        const std::vector<uint8_t> pcx = data::encode_pcx(img);
+        test::Pcx back;
+        std::string error;
+        ASSERT_TRUE(decode_pcx(pcx.data(), pcx.size(), back, error)) << error;
+        EXPECT_EQ(back.bytes_per_line % 2, 0);
+        EXPECT_EQ(back.width, s.width);
+        EXPECT_EQ(back.height, s.height);
+        EXPECT_EQ(back.px, img.px);
+    }
+}
+
+} // namespace

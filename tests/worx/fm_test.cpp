@@ -88,6 +88,20 @@ TEST_F(FmTest, LoopModeDecidesWhatFollowsTheEnd) {
     }
 }
 
+TEST_F(FmTest, TuneKeepsItsTempoWhenTicksAreNotWholeSamples) {
+    const std::vector<Note> quick(40, Note{72, 1, 1}); // 80 ticks at 70 a second: 685.7 samples each
+    worx_test::write_bytes("quick.cmf", worx_test::cmf_tune(quick, 70));
+    void* seq = GetSequence("quick.cmf");
+    ASSERT_NE(seq, nullptr);
+    const size_t start = captured();
+    ASSERT_EQ(PlayCMFBlock(seq), 0);
+    advance_us(1500000);
+    const auto& a = headless::audio();
+    size_t last = a.size();
+    while (last > start && a[last - 1] == 0) --last;
+    EXPECT_NEAR(double(last - start), worx_test::cmf_length(quick, 70), 4.0);
+}
+
 TEST_F(FmTest, VolumeScalesTheTune) {
     void* seq = GetSequence("tune.cmf");
     ASSERT_NE(seq, nullptr);

@@ -58,14 +58,14 @@ static void put16(std::vector<uint8_t>& v, int x) {
     v.push_back(uint8_t(x >> 8));
 }
 
-std::vector<uint8_t> cmf_tune(const std::vector<Note>& notes) {
+std::vector<uint8_t> cmf_tune(const std::vector<Note>& notes, int ticks_per_second) {
     constexpr int header = 40, instrument = 16;
     std::vector<uint8_t> f = {'C', 'T', 'M', 'F'};
     put16(f, 0x0101);                 // version 1.1
     put16(f, header);                 // instrument block
     put16(f, header + instrument);    // music block
     put16(f, 48);                     // ticks per quarter note
-    put16(f, 100);                    // ticks per second
+    put16(f, ticks_per_second);
     for (int i = 0; i < 3; ++i) put16(f, 0); // no title, composer, remarks
     for (int c = 0; c < 16; ++c) f.push_back(c == 0);
     put16(f, 1);   // instruments
@@ -83,10 +83,10 @@ std::vector<uint8_t> cmf_tune(const std::vector<Note>& notes) {
     return f;
 }
 
-int64_t cmf_length(const std::vector<Note>& notes) {
-    int64_t ticks = 0;
+double cmf_length(const std::vector<Note>& notes, int ticks_per_second) {
+    int ticks = 0;
     for (const Note& n : notes) ticks += n.on + n.off;
-    return ticks * 480; // 48000 Hz / 100 ticks a second
+    return ticks * 48000.0 / ticks_per_second;
 }
 
 double rms(size_t from, size_t to) {

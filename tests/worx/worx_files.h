@@ -33,15 +33,15 @@ void write_voc(const std::string& name, const std::vector<uint8_t>& samples, int
 // Writes raw bytes to a file.
 void write_bytes(const std::string& name, const std::vector<uint8_t>& bytes);
 
-// A Creative Music File at 100 ticks a second, one instrument on channel 0; each note holds
-// `on` ticks and rests `off` ticks, so the tune lasts the sum of both over all notes.
+// A Creative Music File, one instrument on channel 0; each note holds `on` ticks and rests
+// `off` ticks (each under 128), so the tune lasts the sum of both over all notes.
 struct Note {
     uint8_t key, on, off;
 };
-std::vector<uint8_t> cmf_tune(const std::vector<Note>& notes);
+std::vector<uint8_t> cmf_tune(const std::vector<Note>& notes, int ticks_per_second = 100);
 
 // Samples the tune lasts at 48000 Hz.
-int64_t cmf_length(const std::vector<Note>& notes);
+double cmf_length(const std::vector<Note>& notes, int ticks_per_second = 100);
 
 // Root-mean-square of samples [from, to) of the capture.
 double rms(size_t from, size_t to);

@@ -44,7 +44,7 @@ Image draw_byebye(Ink& ink) {
     draw_sun(img, 72, 66, 60);
 
     TextStyle big;
-    big.px = 104;
+    big.px = 98;
     big.colours = {light_red, yellow, light_green, light_magenta, light_blue, yellow, light_red};
     big.outline = 4;
     big.outline_colour = blue;

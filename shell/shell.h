@@ -22,6 +22,9 @@ extern int16_t firsttime;
 // Display type passed by screens that create their own buffers.
 extern int16_t displaytype;
 
+// Clip names of the title and menu, rewritten in place to "….exe" on the speaker route.
+extern char jingle[7], avoc[6], bvoc[6], cvoc[6];
+
 // Screen constants, assigned once by setemup.
 extern int16_t bottom, bottom1, mbot, atop, abot, top, top1;
 

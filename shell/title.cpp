@@ -6,10 +6,10 @@
 
 int16_t firsttime = 1;
 
-static char jingle[] = "pt.voc";
-static char avoc[] = "a.voc";
-static char bvoc[] = "b.voc";
-static char cvoc[] = "c.voc";
+char jingle[7] = "pt.voc";
+char avoc[6] = "a.voc";
+char bvoc[6] = "b.voc";
+char cvoc[6] = "c.voc";
 static char titlename[] = "title.pcx";
 
 static void framerect(int16_t colour, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

@@ -69,8 +69,49 @@ uint16_t get16(const std::vector<uint8_t>& b, size_t at) {
     return uint16_t(b[at] | b[at + 1] << 8);
 }
 
-// Checks that a Creative Music File's header and blocks lie inside the file, so the player
-// never reads past its end.
+// Reads a MIDI variable-length number; false when it runs past the end.
+bool read_number(const std::vector<uint8_t>& b, size_t& at, uint32_t& value) {
+    value = 0;
+    for (int i = 0; i < 4 && at < b.size(); ++i) {
+        const uint8_t byte = b[at++];
+        value = value << 7 | (byte & 0x7f);
+        if (!(byte & 0x80)) return true;
+    }
+    return false;
+}
+
+// Walks the music block: delay and event pairs that lie wholly inside the file, up to the file's
+// end or an end-of-track event, with some time in them (a tune of zero length would spin the
+// player for ever). Only channel messages and meta events are accepted.
+bool cmf_music_ok(const std::vector<uint8_t>& b, size_t at) {
+    uint64_t ticks = 0;
+    uint8_t status = 0;
+    while (at < b.size()) {
+        uint32_t delay = 0;
+        if (!read_number(b, at, delay) || at >= b.size()) return false;
+        ticks += delay;
+        if (b[at] & 0x80) status = b[at++];
+        if (status == 0xFF) {
+            uint32_t length = 0;
+            if (at >= b.size()) return false;
+            const uint8_t type = b[at++];
+            if (!read_number(b, at, length) || length > b.size() - at) return false;
+            at += length;
+            if (type == 0x2F) break; // end of track
+            status = 0;
+        } else if (status >= 0x80 && status < 0xF0) {
+            const size_t data = (status & 0xE0) == 0xC0 ? 1 : 2; // program, pressure: one byte
+            if (data > b.size() - at) return false;
+            at += data;
+        } else {
+            return false;
+        }
+    }
+    return ticks > 0;
+}
+
+// Checks a Creative Music File before the player sees it: header, instruments and music all
+// inside the file, and music the player can step through.
 bool cmf_file_ok(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), {}};
@@ -80,7 +121,7 @@ bool cmf_file_ok(const std::string& path) {
     if (version != 0x0100 && version != 0x0101) return false;
     const size_t instruments = get16(b, 6), music = get16(b, 8);
     const size_t count = version == 0x0100 ? b[36] : get16(b, 36);
-    return instruments + 16 * count <= b.size() && music < b.size();
+    return instruments + 16 * count <= b.size() && music < b.size() && cmf_music_ok(b, music);
 }
 
 // Runs the player for one tick and sets the samples that tick lasts. At the song's end a

@@ -30,8 +30,9 @@ void expect_framed(const std::vector<std::string>& lines, size_t first, size_t c
         char right = k == first ? '\xBF' : k == first + count - 1 ? '\xD9' : '\xB3';
         EXPECT_EQ(line.front(), left) << "line " << k;
         EXPECT_EQ(line.back(), right) << "line " << k;
-        if (k == first || k == first + count - 1)
+        if (k == first || k == first + count - 1) {
             EXPECT_EQ(line.substr(1, 74), std::string(74, '\xC4'));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -40,6 +41,10 @@ void ProgramTest::start(const headless::Options& options) {
     stamp.numbers[0] = 1;
     stamp.numbers[1] = 2;
     stamp.numbers[2] = 3;
+    std::strcpy(jingle, "pt.voc");
+    std::strcpy(avoc, "a.voc");
+    std::strcpy(bvoc, "b.voc");
+    std::strcpy(cvoc, "c.voc");
 }
 
 int ProgramTest::run_program(const std::vector<std::string>& args) {

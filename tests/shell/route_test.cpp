@@ -42,7 +42,7 @@ TEST_F(Route, AnyArgumentTakesTheSpeakerRouteAndRunsTheClipPrograms) {
               (std::vector<std::string>{"pt.exe", "a.exe", "pt.exe", "c.exe", "pt.exe"}));
     ASSERT_EQ(headless::spawned().size(), 5u);
     EXPECT_EQ(headless::spawned()[1], (dir / "a.exe").string());
-    EXPECT_LT(first_poll_ms, 1500u); // no tune, no start pause
+    EXPECT_EQ(headless::display_opened_ms(), 0); // no tune, no start pause
     EXPECT_EQ(rms(headless::audio(), 0, headless::audio().size()), 0.0);
 }
 
@@ -70,6 +70,7 @@ TEST_F(Route, CardRoutePlaysTheTuneAndTheJingleBeforeTheMenuTakesKeys) {
     answer_with({kit::bios_key_for_char('b'), kit::key_escape, kit::key_space});
     run_program();
     EXPECT_EQ(CardPresent, 1);
+    EXPECT_EQ(headless::display_opened_ms(), 1500);
     EXPECT_GE(first_poll_ms, 1500 + jingle_ms);
     const auto& pcm = headless::audio();
     EXPECT_GT(rms(pcm, 0, 48 * 1500), 100.0);              // the tune during the start pause

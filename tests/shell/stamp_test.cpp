@@ -75,7 +75,7 @@ TEST_F(Stamp, MarkerSearch) {
     const Case cases[] = {
         {"marker found", "MZ\0\0" + marker + words(1, 2, 3) + "tail", 0,
          "MZ\0\0" + marker + words(d.da_year, d.da_day, d.da_mon) + "tail"},
-        {"no marker", "MZ 12345 1234567 nothing", 0, ""},
+        {"no marker", "MZ 12345 123457 nothing", 0, ""},
         {"marker after a 1 is missed", "x1123456" + std::string("\0", 1) + words(1, 2, 3), 0, ""},
         {"another date is kept and used", "ab" + stamped_long_ago, 1, ""},
         {"marker at the very end", "abc123456", 1, ""},

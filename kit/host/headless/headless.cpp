@@ -23,6 +23,7 @@ struct ScriptedKey {
 static Options options;
 static uint64_t virtual_us = 0;
 static bool display_is_open = false;
+static int64_t display_opened_us = -1;
 static int present_count = 0;
 static kit::AudioPull audio_pull = nullptr;
 static std::vector<int16_t> captured;
@@ -41,6 +42,7 @@ static void deliver(uint16_t bios_key) {
 
 static bool open_display() {
     display_is_open = options.display;
+    if (display_is_open && display_opened_us < 0) display_opened_us = int64_t(virtual_us);
     return display_is_open;
 }
 
@@ -99,6 +101,7 @@ void start(const Options& o) {
     options = o;
     virtual_us = 0;
     display_is_open = false;
+    display_opened_us = -1;
     present_count = 0;
     audio_pull = nullptr;
     captured.clear();
@@ -137,6 +140,8 @@ const uint8_t* pixels() { return kit::screen_pixels(); }
 uint8_t pixel(int x, int y) { return kit::screen_pixels()[y * kit::screen_width + x]; }
 
 bool display_open() { return display_is_open; }
+
+int64_t display_opened_ms() { return display_opened_us < 0 ? -1 : display_opened_us / 1000; }
 
 int presents() { return present_count; }
 

@@ -31,6 +31,7 @@ const uint8_t* pixels();
 uint8_t pixel(int x, int y);
 bool save_png(const std::string& path);
 bool display_open();   // false in text mode
+int64_t display_opened_ms(); // when the display first opened; -1 if it never did
 int presents();        // frames presented so far
 
 // All audio mixed so far at 48000 Hz mono, one sample for each virtual 1/48000 s while the audio

@@ -37,6 +37,17 @@ static uint8_t function_code(int n, SDL_Keymod mod) {
     return uint8_t(base + n);
 }
 
+// The character Shift makes of a digit or punctuation key (US layout).
+static char shifted_char(char c) {
+    static const char digits_shifted[] = ")!@#$%^&*(";
+    static const char plain[] = "-=[];'`\\,./";
+    static const char shifted[] = "_+{}:\"~|<>?";
+    if (c >= '0' && c <= '9') return digits_shifted[c - '0'];
+    for (int k = 0; plain[k]; ++k)
+        if (plain[k] == c) return shifted[k];
+    return c;
+}
+
 static PcKey grey_key(uint8_t scan) { return {scan, true, uint16_t(scan << 8)}; }
 
 PcKey translate_key(const SDL_Keysym& key) {
@@ -90,10 +101,7 @@ PcKey translate_key(const SDL_Keysym& key) {
         bool upper = bool(mod & KMOD_SHIFT) != bool(mod & KMOD_CAPS);
         c = char(upper ? std::toupper(c) : std::tolower(c));
     } else if (mod & KMOD_SHIFT) {
-        static const char plain[] = "1234567890-=[];'`\\,./";
-        static const char shifted[] = "!@#$%^&*()_+{}:\"~|<>?";
-        for (int k = 0; plain[k]; ++k)
-            if (plain[k] == c) c = shifted[k];
+        c = shifted_char(c);
     }
     return {scan, false, uint16_t(scan << 8 | uint8_t(c))};
 }

@@ -36,7 +36,10 @@ start_program() { # arguments for TOT1.EXE
     pids+=("$program")
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^TOT1$' | head -n 1) ||
         fail "no window appeared"
+    xdotool windowfocus --sync "$window"
 }
+
+type_key() { xdotool key --delay 80 "$1"; }
 
 # Waits until the window shows exactly the reference picture.
 wait_for_screen() { # reference.png what
@@ -70,12 +73,12 @@ notice_lines() { wc -l <"$work/out.txt"; }
 # First run, card route: title, a menu key, the farewell, the notice, the stamp.
 start_program
 wait_for_screen "$work/title.png" title
-xdotool key --window "$window" b
+type_key b
 sleep 1
 wait_for_screen "$work/title.png" title-again
-xdotool key --window "$window" Escape
+type_key Escape
 wait_for_screen "$work/farewell.png" farewell
-xdotool key --window "$window" space
+type_key space
 wait_for_exit
 [ "$(notice_lines)" = 18 ] || fail "normal notice: $(notice_lines) lines"
 awk 'length($0) != 76 { bad = 1 } END { exit bad }' "$work/out.txt" || fail "a notice line is not 76 wide"
@@ -89,9 +92,9 @@ printf "$(printf '\\x%02x\\x%02x' $((year & 255)) $((year >> 8)))" |
     dd of="$work/play/TOT1.EXE" bs=1 seek="$(stamp_offset)" conv=notrunc status=none
 start_program x
 wait_for_screen "$work/title.png" title-speaker
-xdotool key --window "$window" Escape
+type_key Escape
 wait_for_screen "$work/farewell.png" farewell-speaker
-xdotool key --window "$window" q
+type_key q
 wait_for_exit
 [ "$(notice_lines)" = 22 ] || fail "reminder notice: $(notice_lines) lines"
 [ -z "$(head -n 1 "$work/out.txt")" ] || fail "reminder notice does not start with an empty line"

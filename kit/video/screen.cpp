@@ -1,7 +1,7 @@
 // The visible screen and its pacing. The old VGA card needed time for every write: a solid fill
-// writes eight pixels of all four planes at once, a copy from a work buffer goes plane by plane.
-// The figures below make the title build take about a second and a full-screen transition about
-// one and a half, as on the machines of the day.
+// writes eight pixels of all four planes at once (about 1 us a byte on the ISA bus), a copy from a
+// work buffer goes plane by plane. The figures below make the title build take about a second
+// and a full-screen transition about one and a half, as on the machines of the day.
 #include "kit/video/screen.h"
 
 #include "kit/host/host.h"
@@ -12,7 +12,7 @@
 
 namespace kit {
 
-double pace_fill_us_per_pixel = 0.25;
+double pace_fill_us_per_pixel = 0.13;
 double pace_copy_us_per_pixel = 4.5;
 
 constexpr uint64_t frame_us = 16667;

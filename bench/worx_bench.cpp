@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string tune_file = "bench.cmf";
+const char* const tune_file = "bench.cmf";
 
 // A clip of `seconds` of a buzzy vowel-like tone at 12048 Hz, 8-bit unsigned.
 void write_clip(const std::string& name, double seconds) {
@@ -67,7 +67,7 @@ void start_kit() {
 // Mixes one second of audio per iteration, in the chunks an audio callback would ask for.
 void mix_second(benchmark::State& state, bool voice, bool tune) {
     start_kit();
-    void* seq = tune ? GetSequence(tune_file.c_str()) : nullptr;
+    void* seq = tune ? GetSequence(tune_file) : nullptr;
     if (tune && !seq) state.SkipWithError("tune does not load");
     SetLoopMode(1);
     SetFMVolume(7, 7);
@@ -106,8 +106,9 @@ BENCHMARK(BM_StartClip)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    std::filesystem::path given;
     if (argc > 1 && argv[1][0] != '-') {
-        tune_file = std::filesystem::absolute(argv[1]).string();
+        given = std::filesystem::absolute(argv[1]);
         for (int i = 1; i + 1 < argc; ++i) argv[i] = argv[i + 1];
         --argc;
     }
@@ -116,7 +117,10 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(dir);
     write_clip("long.voc", 120.0);
     write_clip("clip.voc", 1.5);
-    if (tune_file == "bench.cmf") write_tune(tune_file);
+    if (given.empty())
+        write_tune(tune_file);
+    else
+        std::filesystem::copy_file(given, tune_file, std::filesystem::copy_options::overwrite_existing);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

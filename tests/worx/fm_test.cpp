@@ -123,7 +123,11 @@ TEST_F(FmTest, UnplayableTunesAreSilentAndHarmless) {
     std::vector<uint8_t> cut = worx_test::cmf_tune(tune);
     cut.resize(30); // header cut short
     worx_test::write_bytes("cut.cmf", cut);
-    for (const char* name : {"missing.cmf", "noise.cmf", "cut.cmf"}) {
+    std::vector<uint8_t> torn = worx_test::cmf_tune(tune);
+    torn.resize(torn.size() - 6); // the last note-off cut in two
+    worx_test::write_bytes("torn.cmf", torn);
+    worx_test::write_bytes("still.cmf", worx_test::cmf_tune({})); // no time passes: would spin
+    for (const char* name : {"missing.cmf", "noise.cmf", "cut.cmf", "torn.cmf", "still.cmf"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(GetSequence(name), nullptr);
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace kit {
 
@@ -14,6 +15,7 @@ constexpr int table_steps = 512;     // kernel table entries per sample of the l
 constexpr double cutoff = 0.45;      // -6 dB point, cycles per sample of the lower rate
 constexpr double kaiser_beta = 8.96; // about 90 dB of stop-band attenuation
 constexpr double pi = 3.14159265358979323846;
+constexpr int64_t max_phases = 4096; // rate pairs with more distinct positions skip the table
 
 // Modified Bessel function of the first kind, order 0 (power series).
 double bessel_i0(double x) {
@@ -49,6 +51,49 @@ int16_t saturate(double v) {
     return int16_t(std::clamp<long>(r, INT16_MIN, INT16_MAX));
 }
 
+// Kernel weight at a distance of `d` input samples; `scale` is kernel units per input sample.
+double weight(double d, double scale) {
+    const std::vector<float>& h = kernel();
+    const double x = std::fabs(d) * scale * table_steps;
+    if (x >= double(half_width) * table_steps) return 0.0;
+    const int i = int(x);
+    const double f = x - i;
+    return (h[i] + f * (h[i + 1] - h[i])) * scale;
+}
+
+// Dot product with four running sums, so the additions need not wait on one another.
+double dot(const float* w, const float* x, int64_t n) {
+    float s[4] = {0, 0, 0, 0};
+    int64_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int k = 0; k < 4; ++k) s[k] += w[i + k] * x[i + k];
+    for (; i < n; ++i) s[0] += w[i] * x[i];
+    return double(s[0]) + s[1] + s[2] + s[3];
+}
+
+// The weights of every output position for one rate pair: output k lies `phase` / phases of
+// the way between two input samples, phase = (k × in / gcd) mod phases. Kept for the last pair.
+struct PhaseTable {
+    int in_rate = 0, out_rate = 0;
+    int64_t phases = 0, span = 0, taps = 0; // taps cover input samples whole - span ...
+    std::vector<float> w;                  // phases × taps
+};
+
+const PhaseTable& phase_table(int in_rate, int out_rate, int64_t span, double scale) {
+    static PhaseTable t;
+    if (t.in_rate == in_rate && t.out_rate == out_rate) return t;
+    t.in_rate = in_rate;
+    t.out_rate = out_rate;
+    t.phases = out_rate / std::gcd(in_rate, out_rate);
+    t.span = span;
+    t.taps = 2 * span + 2;
+    t.w.assign(size_t(t.phases * t.taps), 0.0f);
+    for (int64_t p = 0; p < t.phases; ++p)
+        for (int64_t i = 0; i < t.taps; ++i)
+            t.w[size_t(p * t.taps + i)] = float(weight(double(p) / t.phases + double(span - i), scale));
+    return t;
+}
+
 } // namespace
 
 int64_t resampled_length(int64_t n, int in_rate, int out_rate) {
@@ -59,26 +104,27 @@ int64_t resampled_length(int64_t n, int in_rate, int out_rate) {
 std::vector<int16_t> resample(const std::vector<float>& in, int in_rate, int out_rate) {
     const int64_t n = int64_t(in.size());
     std::vector<int16_t> out(size_t(resampled_length(n, in_rate, out_rate)));
-    const std::vector<float>& h = kernel();
+    if (out.empty()) return out;
     // Kernel units per input sample: 1 when raising the rate, out/in when lowering it.
     const double scale = in_rate > out_rate ? double(out_rate) / in_rate : 1.0;
-    const double reach = half_width / scale; // kernel half-length in input samples
-    const int64_t span = int64_t(std::ceil(reach));
+    const int64_t span = int64_t(std::ceil(half_width / scale)); // kernel reach in input samples
+    const int64_t g = std::gcd(in_rate, out_rate);
+    const PhaseTable* table =
+        out_rate / g <= max_phases ? &phase_table(in_rate, out_rate, span, scale) : nullptr;
     for (int64_t k = 0; k < int64_t(out.size()); ++k) {
         const int64_t num = k * in_rate;
-        const int64_t whole = num / out_rate;
-        const double t = double(whole) + double(num % out_rate) / out_rate;
-        const int64_t first = std::max<int64_t>(0, whole - span);
-        const int64_t last = std::min<int64_t>(n - 1, whole + span + 1);
+        const int64_t whole = num / out_rate, first = whole - span;
+        const int64_t lo = std::max<int64_t>(0, first);
+        const int64_t hi = std::min<int64_t>(n, first + 2 * span + 2);
         double acc = 0.0;
-        for (int64_t j = first; j <= last; ++j) {
-            const double x = std::fabs(t - double(j)) * scale * table_steps;
-            if (x >= double(half_width) * table_steps) continue;
-            const int i = int(x);
-            const double f = x - i;
-            acc += (h[i] + f * (h[i + 1] - h[i])) * in[size_t(j)];
+        if (table) {
+            const float* w = &table->w[size_t((num / g) % table->phases * table->taps)];
+            acc = dot(w + (lo - first), in.data() + lo, hi - lo);
+        } else {
+            const double t = double(whole) + double(num % out_rate) / out_rate;
+            for (int64_t j = lo; j < hi; ++j) acc += weight(t - double(j), scale) * in[size_t(j)];
         }
-        out[size_t(k)] = saturate(acc * scale);
+        out[size_t(k)] = saturate(acc);
     }
     return out;
 }

@@ -15,8 +15,8 @@ namespace {
 
 using worx_test::WorxTest;
 
-class TimerTest : public WorxTest {};
-class KitTest : public WorxTest {};
+class CountdownTest : public WorxTest {};
+class SoundKitTest : public WorxTest {};
 
 // The card route's dodelay: arm, then poll until done.
 void dodelay(uint16_t ms) {
@@ -36,7 +36,7 @@ double expected_end_us(double armed_us, int ms) {
     return k * tick_s * 1e6;
 }
 
-TEST_F(TimerTest, DelayEndsAtTheFirstTickAtOrAfterItsTime) {
+TEST_F(CountdownTest, DelayEndsAtTheFirstTickAtOrAfterItsTime) {
     const int delays[] = {0, 1, 10, 1500};
     const uint64_t offsets[] = {0, 500, 1717, 5149}; // at start, mid-tick, just after and just before a tick
     for (int ms : delays) {
@@ -50,14 +50,14 @@ TEST_F(TimerTest, DelayEndsAtTheFirstTickAtOrAfterItsTime) {
     }
 }
 
-TEST_F(TimerTest, BackToBackDelaysKeepTheTickGrid) {
+TEST_F(CountdownTest, BackToBackDelaysKeepTheTickGrid) {
     start_kit(false);
     for (int i = 0; i < 5; ++i) dodelay(0);
     // Five zero delays end on five consecutive ticks: the fifth tick from StartWorx.
     EXPECT_NEAR(double(kit::now_us()), std::ceil(5 * 2048e6 / 1193182.0), 1.0);
 }
 
-TEST_F(KitTest, NoAudioDeviceMeansNoCard) {
+TEST_F(SoundKitTest, NoAudioDeviceMeansNoCard) {
     start_kit(false);
     worx_test::write_voc("a.voc", std::vector<uint8_t>(1000, 200));
     EXPECT_EQ(DSPReset(), -1);
@@ -67,7 +67,7 @@ TEST_F(KitTest, NoAudioDeviceMeansNoCard) {
     EXPECT_EQ(CloseWorx(), 0);
 }
 
-TEST_F(KitTest, ResourceFileIsOptional) {
+TEST_F(SoundKitTest, ResourceFileIsOptional) {
     start_kit(true);
     worx_test::write_bytes("playtote.rsc", {1, 2, 3});
     EXPECT_EQ(StartResource("PLAYTOTE.RSC"), 0);
@@ -79,7 +79,7 @@ void loud_source(int32_t* acc, int frames) {
     for (int i = 0; i < frames; ++i) acc[i] += 30000;
 }
 
-TEST_F(KitTest, AddedSourcesAreSummedAndClipped) {
+TEST_F(SoundKitTest, AddedSourcesAreSummedAndClipped) {
     start_kit(true);
     ASSERT_GT(DSPReset(), 0);
     worx_test::write_voc("high.voc", std::vector<uint8_t>(12048, 255));

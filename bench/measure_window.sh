@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the real program in a window under Xvfb: time to the window and to the first title
 # frame, processor use while waiting at the menu, peak memory. Usage: measure_window.sh RUN_DIR
-# [ARGS for TOT1.EXE]. Prints medians of five runs.
+# [ARGS for TOT1.EXE]. Prints medians of five runs (RUNS=n for another count).
 set -euo pipefail
 run_dir=$(realpath "$1")
 shift
@@ -17,7 +17,7 @@ ticks=$(getconf CLK_TCK)
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 now_ms() { date +%s%3N; }
 
-for run in 1 2 3 4 5; do
+for run in $(seq "${RUNS:-5}"); do
     cp -a "$run_dir"/. "$work/run$run"
     cd "$work/run$run"
     t0=$(now_ms)
@@ -27,7 +27,7 @@ for run in 1 2 3 4 5; do
     t_window=$(($(now_ms) - t0))
     # first title frame: the cyan screen (colour 3) shows in the window
     while :; do
-        c=$(import -window "$window" -crop 1x1+2+2 txt:- 2>/dev/null | tail -n 1 | grep -o '#[0-9A-F]\{6\}' || true)
+        c=$(import -window "$window" -crop 1x1+2+2 -depth 8 txt:- 2>/dev/null | tail -n 1 | grep -o '#[0-9A-F]\{6\}' || true)
         [ "$c" = "#00AAAA" ] && break
         sleep 0.02
     done

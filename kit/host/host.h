@@ -24,6 +24,7 @@ struct Host {
     bool (*open_audio)(AudioPull pull);       // false when no audio device opens
     void (*close_audio)();
     void (*lock_audio)(bool locked);          // guards state the audio pull reads
+    uint32_t idle_step_us;                    // longest sleep of a spinning poll (events end it)
 };
 
 // The host in use; set once before the program starts.

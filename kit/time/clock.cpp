@@ -10,7 +10,6 @@
 namespace kit {
 
 constexpr uint64_t frame_us = 16667; // one display refresh at 60 Hz
-constexpr uint64_t idle_us = 1000;   // how long a spinning poll waits for a host event
 
 static uint64_t epoch = 0;
 static uint64_t idle_epoch = ~uint64_t(0);
@@ -41,8 +40,15 @@ void sleep_ms(uint32_t ms) {
     wait_until_us(now_us() + uint64_t(ms) * 1000);
 }
 
-void idle_poll() {
-    if (epoch == idle_epoch) wait_until_us(now_us() + idle_us);
+void idle_poll(uint64_t deadline_us) {
+    if (epoch == idle_epoch) {
+        uint64_t now = now_us();
+        uint64_t until = std::min(deadline_us, now + host().idle_step_us);
+        screen_present_if_due();
+        host().poll_events();
+        if (until > now) host().wait_until(until);
+        ++epoch;
+    }
     idle_epoch = epoch;
 }
 

@@ -15,9 +15,9 @@ void wait_until_us(uint64_t t);
 void sleep_ms(uint32_t ms);
 
 // Called by a poll that found nothing new (no key, clip still playing, timer not done): when no
-// time has passed since the previous such poll, waits for a host event for up to 1 ms, so a
-// polling loop uses no processor.
-void idle_poll();
+// time has passed since the previous such poll, sleeps until a host event, the host's idle step
+// or the given deadline, whichever comes first, so a polling loop uses no processor.
+void idle_poll(uint64_t deadline_us = ~uint64_t(0));
 
 // Number of times the clock has moved since start; polls use it to tell a spin from work.
 uint64_t clock_epoch();

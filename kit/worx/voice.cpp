@@ -94,13 +94,14 @@ int16_t PlayVOCFile(const char* name, int16_t volume) {
     return result(WorxResult::ok);
 }
 
-// Non-zero while the pull has samples of the clip left to play.
+// Non-zero while the pull has samples of the clip left to play. A spinning caller sleeps until
+// the clip is due to end at the latest.
 int16_t VOCPlaying() {
-    bool playing;
+    size_t left;
     {
         kit::AudioLock lock;
-        playing = kit::clip_pos < kit::clip.size();
+        left = kit::clip.size() - kit::clip_pos;
     }
-    if (playing) kit::idle_poll();
-    return playing ? 1 : 0;
+    if (left) kit::idle_poll(kit::now_us() + (left * 1'000'000 + kit::audio_rate - 1) / kit::audio_rate);
+    return left ? 1 : 0;
 }

@@ -111,10 +111,6 @@ int16_t TimerDone() {
     if (!timer_armed) return 1;
     const uint64_t now = now_us();
     if (clocks_at(now) / tick_clocks >= done_tick) return 1;
-    const uint64_t due = tick_time_us(done_tick);
-    if (due - now < 1000)
-        wait_until_us(due); // the tick is less than a poll's sleep away: meet it exactly
-    else
-        idle_poll();
+    idle_poll(tick_time_us(done_tick));
     return 0;
 }

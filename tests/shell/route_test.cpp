@@ -108,8 +108,10 @@ TEST_F(Route, DodelayWaitsMillisecondsOnBothRoutes) {
         uint64_t t0 = kit::now_us();
         dodelay(ms);
         uint64_t took = kit::now_us() - t0;
-        EXPECT_GE(took + 1, uint64_t(ms) * 1000) << ms; // ends at the first timer tick after
-        EXPECT_LE(took, uint64_t(ms) * 1000 + 1800) << ms;
+        // ms × 1193 clocks of the 1,193,182 Hz timer, ended at the next tick of 2048 clocks
+        uint64_t counted = uint64_t(ms) * 1193 * 1'000'000 / 1'193'182;
+        EXPECT_GE(took + 1, counted) << ms;
+        EXPECT_LE(took, counted + 1717) << ms;
     }
     CloseWorx();
 }

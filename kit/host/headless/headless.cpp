@@ -88,7 +88,7 @@ static void lock_audio(bool) {}
 
 static const kit::Host host_table = {
     "headless", open_display, close_display, present,    poll_events, now_us,
-    time_of_day_ms, wait_until, open_audio, close_audio, lock_audio,
+    time_of_day_ms, wait_until, open_audio, close_audio, lock_audio, 1000,
 };
 
 static void call_empty_poll() {

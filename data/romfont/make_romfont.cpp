@@ -1,6 +1,6 @@
 // Build tool: renders an 8×14 bitmap font (Terminus PCF) through FreeType in code page 437
 // order and writes a C++ source defining kit::rom_font_8x14.
-#include "data/romfont/cp437.h"
+#include "kit/dos/cp437.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -83,9 +83,9 @@ int main(int argc, char** argv) {
     std::array<Glyph, 256> glyphs{};
     int missing = 0;
     for (int ch = 0; ch < 256; ++ch) {
-        if (!render_cell(face, data::cp437_to_unicode[ch], ascender, glyphs[ch])) {
+        if (!render_cell(face, kit::cp437_unicode[ch], ascender, glyphs[ch])) {
             std::fprintf(stderr, "make_romfont: no glyph for code %02X (U+%04X)\n", ch,
-                         data::cp437_to_unicode[ch]);
+                         kit::cp437_unicode[ch]);
             ++missing;
         }
     }

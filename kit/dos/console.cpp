@@ -43,7 +43,11 @@ int dos_printf(const char* format, ...) {
     if (n < 0) return n;
     std::string out;
     if (kit::terminal_is_utf8()) {
-        for (int k = 0; k < n; ++k) kit::append_utf8(out, kit::cp437_unicode[uint8_t(text[k])]);
+        for (int k = 0; k < n; ++k) {
+            uint8_t byte = uint8_t(text[k]);
+            bool control = byte < 32 || byte == 127; // line ends stay line ends
+            kit::append_utf8(out, control ? byte : kit::cp437_unicode[byte]);
+        }
     } else {
         out.assign(text, size_t(n));
     }

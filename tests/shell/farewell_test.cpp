@@ -45,15 +45,9 @@ TEST_F(Farewell, ExplodeRevealsThePictureAndTheKeyStaysUnread) {
     });
     run_program({"x"});
 
-    GXHEADER bye;
-    GXLIB library;
-    uint8_t cache[600];
-    ASSERT_EQ(GXOPENLIB(1, "playtote.gxx", &library, cache, 500), 0);
-    ASSERT_EQ(GXCREATEVIRTUAL(0, &bye, 7, 640, 480), 0);
-    ASSERT_EQ(PCXLIBVIRTUAL(&library, "byebye.pcx", &bye, 0, 0), 0);
-    EXPECT_TRUE(std::equal(bye.pixels, bye.pixels + 640 * 480, headless::pixels()));
-    GXDESTROYVIRTUAL(&bye);
-    GXCLOSELIB(&library);
+    std::vector<uint8_t> bye = library_picture("byebye.pcx", 640, 480);
+    ASSERT_EQ(bye.size(), 640u * 480u);
+    EXPECT_TRUE(std::equal(bye.begin(), bye.end(), headless::pixels()));
 
     EXPECT_FALSE(headless::display_open()); // text mode for the notice
     EXPECT_EQ(getch(), 'q');                // the key that ended the farewell is left unread

@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include "kit/dos/dos.h"
+#include "kit/gx/gx.h"
 #include "shell/shell.h"
 
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <set>
 
 namespace fs = std::filesystem;
 
@@ -72,9 +72,16 @@ std::vector<std::string> ProgramTest::recorded_clips() const {
     return lines;
 }
 
-std::vector<int> colours_in(int x1, int y1, int x2, int y2) {
-    std::set<int> seen;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) seen.insert(headless::pixel(x, y));
-    return {seen.begin(), seen.end()};
+std::vector<uint8_t> library_picture(const char* name, int w, int h) {
+    GXHEADER picture;
+    GXLIB library;
+    uint8_t cache[600];
+    std::vector<uint8_t> pixels;
+    EXPECT_EQ(GXOPENLIB(1, "playtote.gxx", &library, cache, 500), 0);
+    EXPECT_EQ(GXCREATEVIRTUAL(0, &picture, 7, int16_t(w), int16_t(h)), 0);
+    EXPECT_EQ(PCXLIBVIRTUAL(&library, name, &picture, 0, 0), 0);
+    if (picture.pixels) pixels.assign(picture.pixels, picture.pixels + w * h);
+    GXDESTROYVIRTUAL(&picture);
+    GXCLOSELIB(&library);
+    return pixels;
 }

@@ -31,5 +31,5 @@ private:
     std::filesystem::path old;
 };
 
-// The screen pixels of a rectangle as a list of distinct colours.
-std::vector<int> colours_in(int x1, int y1, int x2, int y2);
+// A picture of the library in the current directory, w × h pixels, as the kit decodes it.
+std::vector<uint8_t> library_picture(const char* name, int w, int h);

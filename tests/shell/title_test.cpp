@@ -70,19 +70,12 @@ TEST_F(Title, FramesAndPictureMatchPixelForPixel) {
     for (const Spot& s : spots) EXPECT_EQ(at_menu[s.y * 640 + s.x], s.colour) << s.x << "," << s.y;
 
     // The picture: columns 0 to 161 and rows 0 to 443 of title.pcx.
-    GXHEADER title;
-    GXLIB library;
-    uint8_t cache[600];
-    ASSERT_EQ(GXOPENLIB(1, "playtote.gxx", &library, cache, 500), 0);
-    ASSERT_EQ(GXCREATEVIRTUAL(0, &title, 7, 164, 444), 0);
-    ASSERT_EQ(PCXLIBVIRTUAL(&library, "title.pcx", &title, 0, 0), 0);
+    std::vector<uint8_t> title = library_picture("title.pcx", 164, 444);
+    ASSERT_EQ(title.size(), 164u * 444u);
     int differ = 0;
     for (int y = 0; y < 444; ++y)
-        for (int x = 0; x < 162; ++x)
-            differ += at_menu[(12 + y) * 640 + 241 + x] != title.pixels[y * 164 + x];
+        for (int x = 0; x < 162; ++x) differ += at_menu[(12 + y) * 640 + 241 + x] != title[y * 164 + x];
     EXPECT_EQ(differ, 0);
-    GXDESTROYVIRTUAL(&title);
-    GXCLOSELIB(&library);
 }
 
 TEST_F(Title, MenuFoldsCaseAndAcceptsOnlyTheActivityLettersAndEscape) {

@@ -1,5 +1,6 @@
 // Build tool: renders a TrueType font at a pixel size through FreeType and writes it as a GFT1
-// bitmap font (see FORMATS.md): monochrome glyphs, one advance-wide cell a character.
+// bitmap font (see FORMATS.md): monochrome glyphs, one advance-wide cell a character, the cell
+// as tall as the ink of the characters it holds.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -60,6 +61,23 @@ int render(FT_Face face, uint32_t code, int height, int baseline, Glyph& g) {
     return lost;
 }
 
+// The rows of ink above and below the baseline over the characters first..last: the cell is
+// as tall as the characters it holds need, so a text's background band hugs its letters.
+void ink_extent(FT_Face face, int first, int last, int& ascent, int& descent) {
+    ascent = descent = 0;
+    for (int ch = first; ch <= last; ++ch) {
+        if (FT_Load_Char(face, static_cast<uint32_t>(ch), FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        for (unsigned r = 0; r < bm.rows; ++r)
+            for (unsigned c = 0; c < bm.width; ++c)
+                if (bm.buffer[r * bm.pitch + c] >= 128) {
+                    ascent = std::max(ascent, slot->bitmap_top - static_cast<int>(r));
+                    descent = std::max(descent, static_cast<int>(r) + 1 - slot->bitmap_top);
+                }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -81,8 +99,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_gft: cannot open %s\n", argv[1]);
         return 1;
     }
-    const int ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
-    const int descender = static_cast<int>(-(face->size->metrics.descender >> 6));
+    int ascender = 0, descender = 0;
+    ink_extent(face, first, last, ascender, descender);
     const int height = ascender + descender;
     if (height > 255) {
         std::fprintf(stderr, "make_gft: cell height %d does not fit a byte\n", height);

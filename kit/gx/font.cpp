@@ -4,7 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <map>
+#include <memory>
 
 #include "kit/dos/dos.h"
 #include "kit/gx/rom_font.h"
@@ -19,7 +20,8 @@ constexpr int rom_height = 14;
 constexpr int rom_baseline = 12; // rows 0–11 of the 8×14 set stand above the baseline
 constexpr size_t max_font_file = 4u << 20;
 
-std::set<Font*> fonts; // every loaded font, so a stale or forged header is refused
+// Every loaded font, so a stale or forged header is refused.
+std::map<const Font*, std::unique_ptr<Font>> fonts;
 
 bool read_file(const char* name, std::vector<uint8_t>& out, bool& found) {
     FILE* f = kit::dos_fopen(name, "rb");
@@ -34,10 +36,10 @@ bool read_file(const char* name, std::vector<uint8_t>& out, bool& found) {
 }
 
 // Hands a loaded font to the header, which starts with the default settings.
-int16_t adopt(Font* font, TXHEADER* header) {
-    fonts.insert(font);
+int16_t adopt(std::unique_ptr<Font> font, TXHEADER* header) {
     *header = TXHEADER{};
-    header->glyphs = font;
+    header->glyphs = font.get();
+    fonts[font.get()] = std::move(font);
     return gxSUCCESS;
 }
 
@@ -72,7 +74,6 @@ const Font* font_of(const TXHEADER* font) {
 }
 
 void font_reset() {
-    for (Font* f : fonts) delete f;
     fonts.clear();
 }
 
@@ -89,12 +90,9 @@ int16_t TXFILEFONT(int16_t memory, const char* name, TXHEADER* font) {
     std::vector<uint8_t> data;
     bool found = false;
     if (!read_file(name, data, found)) return found ? gxERR_BADFILE : gxERR_NOFILE;
-    auto* f = new Font;
-    if (!parse_gft(data.data(), data.size(), *f)) {
-        delete f;
-        return gxERR_BADFILE;
-    }
-    return adopt(f, font);
+    auto f = std::make_unique<Font>();
+    if (!parse_gft(data.data(), data.size(), *f)) return gxERR_BADFILE;
+    return adopt(std::move(f), font);
 }
 
 // Builds the adapter's 8×14 set (which 2): 256 characters, each cell 8 × 14.
@@ -102,7 +100,7 @@ int16_t TXROMFONT(int16_t memory, int16_t which, TXHEADER* font) {
     if (!font) return gxERR_BADARG;
     *font = TXHEADER{};
     if (memory != 0 || which != 2) return gxERR_BADARG;
-    auto* f = new Font;
+    auto f = std::make_unique<Font>();
     f->height = rom_height;
     f->baseline = rom_baseline;
     f->first = 0;
@@ -110,15 +108,14 @@ int16_t TXROMFONT(int16_t memory, int16_t which, TXHEADER* font) {
     f->widths.assign(256, rom_width);
     for (size_t c = 0; c < 256; ++c) f->offsets.push_back(c * rom_height);
     f->bits.assign(kit::rom_font_8x14, kit::rom_font_8x14 + 256 * rom_height);
-    return adopt(f, font);
+    return adopt(std::move(f), font);
 }
 
 // Frees a loaded font; the header is left empty.
 int16_t TXFREEFONT(TXHEADER* font) {
     const Font* f = font_of(font);
     if (!f) return gxERR_NOTOPEN;
-    fonts.erase(const_cast<Font*>(f));
-    delete f;
+    fonts.erase(f);
     font->glyphs = nullptr;
     return gxSUCCESS;
 }

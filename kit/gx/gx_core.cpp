@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "kit/gx/gx_internal.h"
@@ -18,6 +19,7 @@ namespace {
 
 // A live work buffer: its pixels and what was taken from the budget for it.
 struct BufferRecord {
+    std::unique_ptr<uint8_t[]> block;
     int w, h;
     uint32_t bytes;
 };
@@ -132,8 +134,9 @@ int16_t GXCREATEVIRTUAL(int16_t memory, GXHEADER* vh, int16_t type, int16_t widt
     if (memory != 0 || type != gxVGA_12 || width <= 0 || height <= 0) return gxERR_BADARG;
     const uint32_t bytes = kit::planar_bytes(width, height);
     if (!kit::budget_take(bytes)) return gxERR_NOMEM;
-    auto* px = new uint8_t[static_cast<size_t>(width) * height]();
-    buffers[px] = {width, height, bytes};
+    auto block = std::make_unique<uint8_t[]>(static_cast<size_t>(width) * height);
+    uint8_t* px = block.get();
+    buffers[px] = {std::move(block), width, height, bytes};
     *vh = GXHEADER{width, height, type, px};
     return gxSUCCESS;
 }
@@ -143,7 +146,6 @@ int16_t GXDESTROYVIRTUAL(GXHEADER* vh) {
     if (!buffer_surface(vh).valid()) return gxERR_NOTOPEN;
     auto it = buffers.find(vh->pixels);
     kit::budget_give(it->second.bytes);
-    delete[] it->first;
     buffers.erase(it);
     *vh = GXHEADER{};
     return gxSUCCESS;
@@ -210,7 +212,6 @@ namespace kit {
 
 // Frees every buffer, font and library and puts every setting back as a fresh process has it.
 void gx_reset() {
-    for (auto& [px, rec] : buffers) delete[] px;
     buffers.clear();
     display_open = false;
     random_state = 1;

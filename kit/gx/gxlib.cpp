@@ -4,7 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,13 @@ struct Library {
     FILE* file = nullptr;
     uint64_t file_size = 0;
     std::vector<Entry> entries;
+    ~Library() {
+        if (file) std::fclose(file);
+    }
 };
 
-std::set<Library*> libraries; // every open library, so a stale or forged handle is refused
+// Every open library, so a stale or forged handle is refused.
+std::map<const Library*, std::unique_ptr<Library>> libraries;
 
 uint32_t le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -75,11 +80,7 @@ bool read_directory(Library& lib) {
     return true;
 }
 
-void close_library(Library* lib) {
-    if (lib->file) std::fclose(lib->file);
-    libraries.erase(lib);
-    delete lib;
-}
+void close_library(Library* lib) { libraries.erase(lib); }
 
 Library* open_library(const GXLIB* lib) {
     if (!lib || !lib->file) return nullptr;
@@ -90,7 +91,7 @@ Library* open_library(const GXLIB* lib) {
 } // namespace
 
 void lib_reset() {
-    while (!libraries.empty()) close_library(*libraries.begin());
+    libraries.clear();
 }
 
 } // namespace kit::gx
@@ -105,8 +106,10 @@ int16_t GXOPENLIB(int16_t kind, const char* name, GXLIB* lib, uint8_t* cache, in
     lib->file = nullptr;
     FILE* f = kit::dos_fopen(name, "rb");
     if (!f) return gxERR_NOFILE;
-    auto* l = new Library{f, 0, {}};
-    libraries.insert(l);
+    auto owned = std::make_unique<Library>();
+    owned->file = f;
+    Library* l = owned.get();
+    libraries[l] = std::move(owned);
     if (!read_directory(*l)) {
         close_library(l);
         return gxERR_BADFILE;

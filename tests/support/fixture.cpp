@@ -4,6 +4,7 @@
 #include "kit/dos/dos.h"
 #include "kit/gx/gx.h"
 #include "shell/shell.h"
+#include "sound/sound.h"
 
 #include <unistd.h>
 
@@ -41,10 +42,11 @@ void ProgramTest::start(const headless::Options& options) {
     stamp.numbers[0] = 1;
     stamp.numbers[1] = 2;
     stamp.numbers[2] = 3;
-    std::strcpy(jingle, "pt.voc");
-    std::strcpy(avoc, "a.voc");
-    std::strcpy(bvoc, "b.voc");
-    std::strcpy(cvoc, "c.voc");
+    // Clip names the speaker route rewrote in place get their extension back.
+    auto voc = [](char* name) { std::memcpy(name + std::strlen(name) - 3, "voc", 3); };
+    for (char* name : {jingle, avoc, bvoc, cvoc}) voc(name);
+    for (char* name : numberclips) voc(name);
+    for (char* name : hooraytable) voc(name);
 }
 
 int ProgramTest::run_program(const std::vector<std::string>& args) {

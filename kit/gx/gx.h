@@ -73,6 +73,7 @@ int16_t GRSETCOLOR(int16_t colour);
 int16_t GRSETFILLSTYLE(int16_t pattern, int16_t colour, int16_t transparent);
 int16_t GRSETLINESTYLE(uint16_t pattern, int16_t width);
 int16_t GRDRAWRECT(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t mode);
+int16_t GRDRAWLINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2); // line colour and style
 // A square from (x, y) to (x + side, y + side), modes as for rectangles.
 int16_t GRDRAWSQUARE(int16_t x, int16_t y, int16_t side, int16_t mode);
 // A circle centred on (x, y): mode 1 outline (line width inward), 2 filled disc, 3 both.
@@ -92,6 +93,29 @@ int16_t TXSETACTIVEPAGE(int16_t page);
 int16_t TXPUTSTRING(const char* text, int16_t x, int16_t y);
 int16_t TXPUTCHAR(int16_t ch, int16_t x, int16_t y);
 int16_t TXWRAPSTRING(const char* text, int16_t* mx, int16_t* my);
+
+// Images (a picture with one transparent colour) and sprites (a movable copy of an image),
+// charged to the memory budget like work buffers.
+struct FXIMAGE {
+    void* data = nullptr; // kit-owned
+};
+struct FXSPRITE {
+    void* data = nullptr; // kit-owned
+};
+int16_t FXSETKEYCOLOR(int16_t colour); // the transparent colour of images made after this
+int16_t FXCREATEIMAGE(FXIMAGE* image, GXHEADER* vh, int16_t memory);
+int16_t FXCREATESPRITE(FXSPRITE* sprite, FXIMAGE* image, int16_t memory);
+int16_t FXPUTIMAGE(FXIMAGE* image, int16_t x, int16_t y, int16_t page);
+// Moves the sprite along the line from (x1, y1) towards (x2, y2), shown at every step-th point
+// counted from (x1, y1), the background restored behind it; flags 2 leaves it drawn at the last
+// point shown.
+int16_t FXFLYSPRITE(FXSPRITE* sprite, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t step,
+                    int16_t flags);
+int16_t FXDESTROYSPRITE(FXSPRITE* sprite);
+int16_t FXDESTROYIMAGE(FXIMAGE* image);
+
+// A tone on the PC speaker, on either sound route; returns when it has ended.
+int16_t FXPLAYTONE(int16_t frequency, int16_t ms);
 
 // Screen transitions.
 int16_t FXSETDELAY(int16_t ms);

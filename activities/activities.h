@@ -1,0 +1,13 @@
+// The three activities and their counting hints, and the globals they share.
+#pragma once
+#include <cstdint>
+
+// Matching Pictures: the board of ten doors, then the play on it.
+void playmatch_1();
+void playmatch_2();
+
+// Vevuzi Vivor: the counting board, and its hint of the given kind for `n` tiles.
+void game2();
+
+// The apple tree, and its hint of the given kind.
+void game3();

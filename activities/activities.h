@@ -6,8 +6,8 @@
 void playmatch_1();
 void playmatch_2();
 
-// Vevuzi Vivor: the counting board, and its hint of the given kind for `n` tiles.
+// Vevuzi Vivor: the counting board.
 void game2();
 
-// The apple tree, and its hint of the given kind.
+// The apple tree.
 void game3();

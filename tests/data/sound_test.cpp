@@ -24,13 +24,27 @@ std::vector<uint8_t> read_all(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+struct ClipCase {
+    const char* name;
+    double min_s, max_s;
+};
+
+// Every clip the program plays: menu letters, jingle, numbers and praise.
+const ClipCase all_clips[] = {
+    {"a.voc", 0.3, 1.5},     {"b.voc", 0.3, 1.5},      {"c.voc", 0.3, 1.5},
+    {"pt.voc", 2.5, 3.5},    {"ZERO.voc", 0.3, 1.5},   {"one.voc", 0.3, 1.5},
+    {"two.voc", 0.3, 1.5},   {"three.voc", 0.3, 1.5},  {"four.voc", 0.3, 1.5},
+    {"five.voc", 0.3, 1.5},  {"six.voc", 0.3, 1.5},    {"seven.voc", 0.3, 1.5},
+    {"eight.voc", 0.3, 1.5}, {"nine.voc", 0.3, 1.5},   {"i1gain.voc", 1.5, 4.0},
+    {"j4.voc", 0.5, 3.0},    {"v2.voc", 0.5, 3.0},     {"k2.voc", 0.5, 3.0},
+    {"j6.voc", 0.5, 3.0},    {"v1.voc", 0.5, 3.0},     {"j3.voc", 0.5, 3.0},
+    {"v3.voc", 0.5, 3.0},    {"v4.voc", 0.5, 3.0},     {"v5.voc", 0.5, 3.0},
+    {"v6.voc", 0.5, 3.0},    {"k1.voc", 0.5, 3.0},     {"j5.voc", 0.5, 3.0},
+    {"k3.voc", 0.5, 3.0},    {"k4.voc", 0.5, 3.0},     {"k5.voc", 0.5, 3.0},
+};
+
 TEST(VoiceClips, AreSingleBlockVocFilesOfTheRightLength) {
-    const struct {
-        const char* name;
-        double min_s, max_s;
-    } clips[] = {
-        {"a.voc", 0.3, 1.5}, {"b.voc", 0.3, 1.5}, {"c.voc", 0.3, 1.5}, {"pt.voc", 2.5, 3.5}};
-    for (const auto& c : clips) {
+    for (const ClipCase& c : all_clips) {
         SCOPED_TRACE(c.name);
         // raw layout: header, one sound block at time constant 173, then the terminator
         const std::vector<uint8_t> raw = read_all(run_file(c.name));
@@ -59,11 +73,27 @@ TEST(VoiceClips, AreSingleBlockVocFilesOfTheRightLength) {
         double peak = 0;
         for (double v : s) peak = std::max(peak, std::abs(v));
         EXPECT_GT(peak, 0.8) << "clip is not loud enough";
+        double energy = 0;
+        for (double v : s) energy += v * v;
+        EXPECT_GT(std::sqrt(energy / double(s.size())), 0.08) << "a click, not a sound";
         // quiet lead-in and lead-out, so that the clip starts and ends without a click
         for (size_t i = 0; i < 200 && i < s.size(); ++i) {
             EXPECT_LT(std::abs(s[i]), 0.02) << "sample " << i;
             EXPECT_LT(std::abs(s[s.size() - 1 - i]), 0.02) << "sample from end " << i;
         }
+    }
+}
+
+// A phrase given twice would give two byte-identical recordings (speech is deterministic).
+TEST(VoiceClips, EveryClipIsADifferentSound) {
+    std::vector<std::vector<uint8_t>> seen;
+    for (const ClipCase& c : all_clips) {
+        std::vector<uint8_t> samples = read_all(run_file(c.name));
+        ASSERT_GT(samples.size(), 32u) << c.name;
+        samples.erase(samples.begin(), samples.begin() + 32); // header and block head
+        for (size_t k = 0; k < seen.size(); ++k)
+            EXPECT_NE(samples, seen[k]) << c.name << " sounds like " << all_clips[k].name;
+        seen.push_back(std::move(samples));
     }
 }
 

@@ -1,5 +1,5 @@
 // Graphics drawing: where shapes go (the screen or the active work buffer), the line and fill
-// settings, rectangles, squares and circles.
+// settings, lines, rectangles, squares and circles.
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -15,6 +15,10 @@ const GXHEADER* active = nullptr;    // the buffer named by GRSETACTIVEVIRTUAL
 uint8_t line_colour = 15;
 int line_width = 1;
 uint8_t fill_colour = 15;
+
+// A line pixel is a masked read-modify-write of one byte in each plane on the old card, as slow
+// as writing eight pixels of a solid fill.
+constexpr long line_pixel_cost = 8;
 
 // Where graphics go now; invalid when a buffer is asked for but none is alive.
 Surface graphics_target() { return to_buffer ? buffer_surface(active) : screen_surface(); }
@@ -70,6 +74,26 @@ long ring(const Surface& s, int cx, int cy, int r, int hole, uint8_t colour) {
             n += fill_rect(s, {cx - o, cy + dy, cx - i - 1, cy + dy}, colour);
             n += fill_rect(s, {cx + i + 1, cy + dy, cx + o, cy + dy}, colour);
         }
+    }
+    return n;
+}
+
+// Bresenham's line from (x1, y1) to (x2, y2), both ends included, each point widened to `w`
+// pixels across the line's major axis (centred), clipped to the surface. Returns pixels written.
+long bresenham(const Surface& s, int x1, int y1, int x2, int y2, int w, uint8_t colour) {
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    const bool steep = dy > dx;
+    const int lo = -(w - 1) / 2, hi = w / 2;
+    int err = dx - dy, x = x1, y = y1;
+    long n = 0;
+    for (;;) {
+        if (steep) n += fill_rect(s, {x + lo, y, x + hi, y}, colour);
+        else n += fill_rect(s, {x, y + lo, x, y + hi}, colour);
+        if (x == x2 && y == y2) break;
+        const int e2 = 2 * err;
+        if (e2 > -dy) err -= dy, x += sx;
+        if (e2 < dx) err += dx, y += sy;
     }
     return n;
 }
@@ -132,6 +156,14 @@ int16_t GRDRAWRECT(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t mode)
     if (mode & 2) written += fill_rect(s, r, fill_colour);
     if (mode & 1) written += outline_rect(s, r, line_width);
     pace_fill(s, written);
+    return gxSUCCESS;
+}
+
+// A line in the line colour and width, both end points included.
+int16_t GRDRAWLINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const Surface s = graphics_target();
+    if (!s.valid()) return gxERR_NOTOPEN;
+    pace_fill(s, line_pixel_cost * bresenham(s, x1, y1, x2, y2, line_width, line_colour));
     return gxSUCCESS;
 }
 

@@ -82,4 +82,20 @@ void fill_triangle(Image& img, double x0, double y0, double x1, double y1, doubl
         }
 }
 
+void outline_shapes(Image& img, uint8_t background, uint8_t colour) {
+    const Image before = img;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            if (before.at(x, y) != background) continue;
+            bool touches = false;
+            for (int dy = -1; dy <= 1 && !touches; ++dy)
+                for (int dx = -1; dx <= 1 && !touches; ++dx) {
+                    if (!before.inside(x + dx, y + dy)) continue;
+                    const uint8_t c = before.at(x + dx, y + dy);
+                    touches = c != background && c != colour;
+                }
+            if (touches) img.set(x, y, colour);
+        }
+}
+
 } // namespace data

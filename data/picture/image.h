@@ -36,4 +36,8 @@ void fill_arc(Image& img, double cx, double cy, double r_in, double r_out, doubl
 void fill_triangle(Image& img, double x0, double y0, double x1, double y1, double x2, double y2,
                    uint8_t colour);
 
+// Paints `colour` on each pixel of colour `background` that touches (side or corner) a pixel of
+// another colour, except pixels of `colour` itself: a one-pixel outline around every shape.
+void outline_shapes(Image& img, uint8_t background, uint8_t colour);
+
 } // namespace data

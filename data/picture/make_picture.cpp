@@ -19,6 +19,7 @@ struct Entry {
 constexpr Entry pictures[] = {
     {"title", data::draw_title},
     {"byebye", data::draw_byebye},
+    {"apple", data::draw_apple},
 };
 
 } // namespace

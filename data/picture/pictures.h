@@ -9,5 +9,7 @@ namespace data {
 Image draw_title(Ink& ink);
 // 640 × 480 farewell picture.
 Image draw_byebye(Ink& ink);
+// 32 × 30 apple on white, the colour made transparent when it is drawn.
+Image draw_apple(Ink& ink);
 
 } // namespace data

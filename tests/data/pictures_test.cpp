@@ -89,7 +89,8 @@ TEST_F(PictureLibrary, PicturesAre16ColourPcxOfTheirSize) {
     const struct {
         const char* name;
         int width, height;
-    } cases[] = {{"title.pcx", 164, 444}, {"byebye.pcx", 640, 480}};
+        size_t colours; // at least this many colours: a picture, not a blank or two-tone one
+    } cases[] = {{"title.pcx", 164, 444, 8}, {"byebye.pcx", 640, 480, 8}, {"apple.pcx", 32, 30, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const test::Pcx pcx = picture(c.name);
@@ -102,9 +103,8 @@ TEST_F(PictureLibrary, PicturesAre16ColourPcxOfTheirSize) {
             EXPECT_EQ(pcx.palette[3 * i + 1], kit::vga_palette[i].g) << "colour " << i;
             EXPECT_EQ(pcx.palette[3 * i + 2], kit::vga_palette[i].b) << "colour " << i;
         }
-        // a colourful picture, not a blank or two-tone one
         const std::set<uint8_t> used(pcx.px.begin(), pcx.px.end());
-        EXPECT_GE(used.size(), 8u);
+        EXPECT_GE(used.size(), c.colours);
     }
 }
 
@@ -123,6 +123,36 @@ TEST_F(PictureLibrary, TitleSitsOnLightCyanInsideTheShownColumns) {
         EXPECT_EQ(t.at(x, 0), 11) << "column " << x;
         EXPECT_EQ(t.at(x, t.height - 1), 11) << "column " << x;
     }
+}
+
+// White (15) is see-through where the apple is drawn: it must surround the apple and never
+// appear inside it, or the tree would show through holes.
+TEST_F(PictureLibrary, AppleIsRedInsideAndWhiteAllAround) {
+    const test::Pcx a = picture("apple.pcx");
+    ASSERT_EQ(a.px.size(), 32u * 30u);
+    constexpr uint8_t key = 15;
+    std::vector<bool> outside(a.px.size(), false);
+    std::vector<std::pair<int, int>> todo;
+    for (int x = 0; x < a.width; ++x) todo.insert(todo.end(), {{x, 0}, {x, a.height - 1}});
+    for (int y = 0; y < a.height; ++y) todo.insert(todo.end(), {{0, y}, {a.width - 1, y}});
+    for (const auto& [x, y] : todo) EXPECT_EQ(a.at(x, y), key) << "edge pixel " << x << "," << y;
+    while (!todo.empty()) { // flood the white from the edges
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        if (x < 0 || y < 0 || x >= a.width || y >= a.height) continue;
+        const size_t at = size_t(y) * a.width + x;
+        if (outside[at] || a.px[at] != key) continue;
+        outside[at] = true;
+        todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+    }
+    size_t apple = 0, red = 0;
+    for (size_t at = 0; at < a.px.size(); ++at) {
+        EXPECT_TRUE(a.px[at] != key || outside[at]) << "white inside the apple at " << at;
+        apple += a.px[at] != key;
+        red += a.px[at] == 4 || a.px[at] == 12;
+    }
+    EXPECT_GT(apple, a.px.size() / 2) << "the apple fills its picture";
+    EXPECT_GT(red, apple / 2) << "a red apple";
 }
 
 TEST(PcxWriter, PlanesHoldTheColourBitsInOrder) {

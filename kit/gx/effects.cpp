@@ -69,6 +69,8 @@ EffectFn effect_for(int number) {
     }
 }
 
+int fx_delay_ms() { return delay_ms; }
+
 void fx_reset() {
     delay_ms = 0;
     effect = 0;

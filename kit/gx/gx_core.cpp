@@ -210,7 +210,8 @@ int16_t GXGETRANDOM(int16_t n) {
 
 namespace kit {
 
-// Frees every buffer, font and library and puts every setting back as a fresh process has it.
+// Frees every buffer, image, sprite, font and library and puts every setting back as a fresh
+// process has it.
 void gx_reset() {
     buffers.clear();
     display_open = false;
@@ -220,6 +221,7 @@ void gx_reset() {
     text_reset();
     lib_reset();
     fx_reset();
+    sprite_reset();
 }
 
 } // namespace kit

@@ -78,23 +78,16 @@ long ring(const Surface& s, int cx, int cy, int r, int hole, uint8_t colour) {
     return n;
 }
 
-// Bresenham's line from (x1, y1) to (x2, y2), both ends included, each point widened to `w`
-// pixels across the line's major axis (centred), clipped to the surface. Returns pixels written.
-long bresenham(const Surface& s, int x1, int y1, int x2, int y2, int w, uint8_t colour) {
-    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    const bool steep = dy > dx;
+// Bresenham's line, each point widened to `w` pixels across the line's major axis (centred),
+// clipped to the surface. Returns the pixels written.
+long thick_line(const Surface& s, int x1, int y1, int x2, int y2, int w, uint8_t colour) {
+    const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
     const int lo = -(w - 1) / 2, hi = w / 2;
-    int err = dx - dy, x = x1, y = y1;
     long n = 0;
-    for (;;) {
+    bresenham_walk(x1, y1, x2, y2, [&](int x, int y) {
         if (steep) n += fill_rect(s, {x + lo, y, x + hi, y}, colour);
         else n += fill_rect(s, {x, y + lo, x, y + hi}, colour);
-        if (x == x2 && y == y2) break;
-        const int e2 = 2 * err;
-        if (e2 > -dy) err -= dy, x += sx;
-        if (e2 < dx) err += dx, y += sy;
-    }
+    });
     return n;
 }
 
@@ -163,7 +156,7 @@ int16_t GRDRAWRECT(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t mode)
 int16_t GRDRAWLINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const Surface s = graphics_target();
     if (!s.valid()) return gxERR_NOTOPEN;
-    pace_fill(s, line_pixel_cost * bresenham(s, x1, y1, x2, y2, line_width, line_colour));
+    pace_fill(s, line_pixel_cost * thick_line(s, x1, y1, x2, y2, line_width, line_colour));
     return gxSUCCESS;
 }
 

@@ -50,10 +50,29 @@ long copy_block(const Surface& src, int sx, int sy, const Surface& dst, int dx, 
 void pace_fill(const Surface& s, long pixels);
 void pace_copy(const Surface& s, long pixels);
 
+// Calls visit(x, y) for each point of Bresenham's line from (x1, y1) to (x2, y2), both ends
+// included, in order from the first.
+template <class Visit> void bresenham_walk(int x1, int y1, int x2, int y2, Visit visit) {
+    const int dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = y2 > y1 ? y2 - y1 : y1 - y2;
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx - dy, x = x1, y = y1;
+    for (;;) {
+        visit(x, y);
+        if (x == x2 && y == y2) return;
+        const int e2 = 2 * err;
+        if (e2 > -dy) err -= dy, x += sx;
+        if (e2 < dx) err += dx, y += sy;
+    }
+}
+
+// The pause of FXSETDELAY in milliseconds, between the steps of transitions and sprite moves.
+int fx_delay_ms();
+
 // Reset hooks of the kit's parts, called by gx_reset.
 void draw_reset();
 void text_reset();
 void lib_reset();
 void fx_reset();
+void sprite_reset();
 
 } // namespace kit::gx

@@ -37,8 +37,8 @@ struct Seg {
 };
 
 TEST_F(Line, OnePixelLinesFollowTheIdealLine) {
-    const Seg segs[] = {{3, 4, 3, 4},   {2, 5, 37, 5},  {30, 2, 30, 27}, {1, 1, 28, 28},
-                        {38, 2, 4, 19}, {5, 27, 9, 1},  {36, 28, 3, 24}, {20, 3, 21, 26},
+    const Seg segs[] = {{3, 4, 3, 4},   {2, 5, 37, 5}, {30, 2, 30, 27}, {1, 1, 28, 28},
+                        {38, 2, 4, 19}, {5, 27, 9, 1}, {36, 28, 3, 24}, {20, 3, 21, 26},
                         {0, 0, 39, 29}, {39, 0, 0, 29}};
     GXHEADER vh;
     target(vh, 40, 30);
@@ -61,8 +61,9 @@ TEST_F(Line, OnePixelLinesFollowTheIdealLine) {
                 const int major = steep ? y : x, minor = steep ? x : y;
                 ASSERT_TRUE(major >= lo && major <= hi) << x << "," << y;
                 // Where the ideal line crosses this column (or row).
-                const double t = hi == lo ? 0 : double(major - (steep ? s.y1 : s.x1)) /
-                                                    (steep ? s.y2 - s.y1 : s.x2 - s.x1);
+                const double t = hi == lo ? 0
+                                          : double(major - (steep ? s.y1 : s.x1)) /
+                                                (steep ? s.y2 - s.y1 : s.x2 - s.x1);
                 const double ideal = steep ? s.x1 + t * (s.x2 - s.x1) : s.y1 + t * (s.y2 - s.y1);
                 ASSERT_LE(std::abs(minor - ideal), 0.5) << x << "," << y;
             }
@@ -73,7 +74,7 @@ TEST_F(Line, OnePixelLinesFollowTheIdealLine) {
 TEST_F(Line, ClippedLinesKeepTheirPoints) {
     // Each segment drawn into a small buffer shows exactly the part of the same segment drawn
     // into a buffer large enough to hold it whole.
-    const Seg segs[] = {{-30, -20, 70, 50}, {-100, 15, 140, 15}, {45, -5, -8, 40},
+    const Seg segs[] = {{-30, -20, 70, 50},  {-100, 15, 140, 15}, {45, -5, -8, 40},
                         {10, -300, 12, 400}, {-50, -50, -10, -2}, {-32768, 10, 32767, 20}};
     GXHEADER small, big;
     target(big, 400, 300);
@@ -87,7 +88,8 @@ TEST_F(Line, ClippedLinesKeepTheirPoints) {
         const bool fits_big = std::abs(s.x1) < 150 && std::abs(s.x2) < 150;
         if (!fits_big) { // ends at the far limits: the ideal line crosses the buffer at y 15.0
             for (int y = 0; y < 30; ++y)
-                for (int x = 0; x < 40; ++x) ASSERT_EQ(at(small, x, y), y == 15 ? 4 : 9);
+                for (int x = 0; x < 40; ++x)
+                    ASSERT_EQ(at(small, x, y), y == 15 ? 4 : 9);
             continue;
         }
         GXCLEARVIRTUAL(&big, 9);
@@ -95,7 +97,8 @@ TEST_F(Line, ClippedLinesKeepTheirPoints) {
         GRDRAWLINE(int16_t(s.x1 + 150), int16_t(s.y1 + 150), int16_t(s.x2 + 150),
                    int16_t(s.y2 + 150));
         for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 40; ++x) ASSERT_EQ(at(small, x, y), at(big, x + 150, y + 150));
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(at(small, x, y), at(big, x + 150, y + 150));
     }
 }
 
@@ -103,7 +106,7 @@ TEST_F(Line, WideLinesSpreadAcrossTheLine) {
     GXHEADER vh;
     target(vh, 40, 30);
     GRSETLINESTYLE(0xFFFF, 4);
-    GRDRAWLINE(5, 10, 30, 10); // rows 9..12
+    GRDRAWLINE(5, 10, 30, 10);  // rows 9..12
     GRDRAWLINE(20, 15, 20, 28); // columns 19..22
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {

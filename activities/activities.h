@@ -5,6 +5,14 @@
 // Matching Pictures: the board of ten doors, then the play on it.
 void playmatch_1();
 void playmatch_2();
+// Board scratch (match_board.cpp): a door's horizontal offset and label, and the position where
+// the next wrapped string continues.
+extern int16_t offset;
+extern char key;
+extern int16_t mx, my;
+// Play state (match_play.cpp): 1 once all ten pictures are found; the closing parade's pass.
+extern int16_t activity;
+extern int16_t ich;
 
 // Vevuzi Vivor: the counting board.
 void game2();

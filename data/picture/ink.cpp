@@ -131,6 +131,26 @@ void Ink::text_centred(Image& img, int cx, int baseline, const std::string& utf8
     text(img, cx - text_width(utf8, style) / 2, baseline, utf8, style);
 }
 
+void Ink::text_ink_centred(Image& img, int cx, int cy, const std::string& utf8,
+                           const TextStyle& style) {
+    int width = 0, left = 0;
+    const std::vector<Placed> glyphs = layout(utf8, style, width, left);
+    int x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
+    for (const Placed& p : glyphs)
+        for (int yy = 0; yy < p.h; ++yy)
+            for (int xx = 0; xx < p.w; ++xx)
+                if (p.mask[size_t(yy) * p.w + xx]) {
+                    x0 = std::min(x0, p.x + xx);
+                    x1 = std::max(x1, p.x + xx);
+                    y0 = std::min(y0, p.y + yy);
+                    y1 = std::max(y1, p.y + yy);
+                }
+    if (x0 > x1) return; // no ink
+    // text() puts glyph pixel (x, y) at (pen x − left + x, baseline + y)
+    auto half_down = [](int sum) { return static_cast<int>(std::floor(sum / 2.0)); };
+    text(img, cx - half_down(x0 + x1) + left, cy - half_down(y0 + y1), utf8, style);
+}
+
 void Ink::emoji(Image& img, uint32_t code, int x, int y, int size) {
     const FT_UInt index = FT_Get_Char_Index(emoji_, code);
     if (index == 0 || FT_Load_Glyph(emoji_, index, FT_LOAD_COLOR) != 0 ||

@@ -35,6 +35,10 @@ class Ink {
     // Draws text centred on cx with its baseline at y.
     void text_centred(Image& img, int cx, int baseline, const std::string& utf8,
                       const TextStyle& style);
+    // Draws text so that the middle of its ink (outline not counted) falls on (cx, cy), or
+    // half a pixel right of or below it where the ink is an even number of pixels across.
+    void text_ink_centred(Image& img, int cx, int cy, const std::string& utf8,
+                          const TextStyle& style);
     // Draws one emoji scaled to `size` pixels wide with its top-left corner at (x, y), blended
     // over what the picture holds there and reduced to the 16 colours.
     void emoji(Image& img, uint32_t code, int x, int y, int size);

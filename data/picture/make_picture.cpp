@@ -20,6 +20,7 @@ constexpr Entry pictures[] = {
     {"title", data::draw_title},
     {"byebye", data::draw_byebye},
     {"apple", data::draw_apple},
+    {"keypad", data::draw_keypad},
 };
 
 } // namespace

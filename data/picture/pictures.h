@@ -11,5 +11,7 @@ Image draw_title(Ink& ink);
 Image draw_byebye(Ink& ink);
 // 32 × 30 apple on white, the colour made transparent when it is drawn.
 Image draw_apple(Ink& ink);
+// 126 × 320 keypad: keys 1–5 and 6–9, 0 in two columns, 63 and 64 pixels apart.
+Image draw_keypad(Ink& ink);
 
 } // namespace data

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -90,7 +91,8 @@ TEST_F(PictureLibrary, PicturesAre16ColourPcxOfTheirSize) {
         const char* name;
         int width, height;
         size_t colours; // at least this many colours: a picture, not a blank or two-tone one
-    } cases[] = {{"title.pcx", 164, 444, 8}, {"byebye.pcx", 640, 480, 8}, {"apple.pcx", 32, 30, 5}};
+    } cases[] = {{"title.pcx", 164, 444, 8}, {"byebye.pcx", 640, 480, 8}, {"apple.pcx", 32, 30, 5},
+                 {"keypad.pcx", 126, 320, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const test::Pcx pcx = picture(c.name);
@@ -153,6 +155,71 @@ TEST_F(PictureLibrary, AppleIsRedInsideAndWhiteAllAround) {
     }
     EXPECT_GT(apple, a.px.size() / 2) << "the apple fills its picture";
     EXPECT_GT(red, apple / 2) << "a red apple";
+}
+
+// Enclosed holes in the ink of colour `ink` inside the box (x1, y1)–(x2, y2): 0 has one, 8 two.
+int holes(const test::Pcx& p, int x1, int y1, int x2, int y2, int ink) {
+    const int w = x2 - x1 + 3, h = y2 - y1 + 3; // one pixel of margin all round
+    std::vector<int> seen(size_t(w) * h, 0);
+    auto blank = [&](int x, int y) {
+        const int px = x1 - 1 + x, py = y1 - 1 + y;
+        return x == 0 || y == 0 || x == w - 1 || y == h - 1 || p.at(px, py) != ink;
+    };
+    int regions = 0;
+    for (int y0 = 0; y0 < h; ++y0)
+        for (int x0 = 0; x0 < w; ++x0) {
+            if (seen[size_t(y0) * w + x0] || !blank(x0, y0)) continue;
+            ++regions;
+            std::vector<std::pair<int, int>> todo = {{x0, y0}};
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                if (seen[size_t(y) * w + x] || !blank(x, y)) continue;
+                seen[size_t(y) * w + x] = 1;
+                todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+            }
+        }
+    return regions - 1; // the region round the outside is no hole
+}
+
+// The game rings the key it takes the digit for with circles of radius 28–30 around these
+// centres (the picture is shown at (330, 15)): the digit must sit there, and the ring must fall
+// on the grey case only, not on the key or a neighbour's digit.
+TEST_F(PictureLibrary, KeypadDigitsSitOnTheKeyCentresInsideTheirRings) {
+    const test::Pcx k = picture("keypad.pcx");
+    ASSERT_EQ(k.px.size(), 126u * 320u);
+    constexpr int digit_ink = 1;
+    const struct {
+        char digit;
+        int x, y; // on the screen
+        int holes;
+    } keys[] = {{'1', 361, 47, 0},  {'2', 361, 111, 0}, {'3', 361, 175, 0}, {'4', 361, 239, 1},
+                {'5', 361, 303, 0}, {'6', 424, 47, 1},  {'7', 424, 111, 0}, {'8', 424, 175, 2},
+                {'9', 424, 239, 1}, {'0', 424, 303, 1}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(std::string("key ") + key.digit);
+        const int cx = key.x - 330, cy = key.y - 15;
+        int x1 = k.width, y1 = k.height, x2 = -1, y2 = -1;
+        for (int y = cy - 27; y <= cy + 27; ++y)
+            for (int x = cx - 27; x <= cx + 27; ++x)
+                if (k.at(x, y) == digit_ink) {
+                    x1 = std::min(x1, x), x2 = std::max(x2, x);
+                    y1 = std::min(y1, y), y2 = std::max(y2, y);
+                }
+        ASSERT_GE(x2, x1) << "no digit";
+        EXPECT_NEAR((x1 + x2) / 2.0, cx, 1.0);
+        EXPECT_NEAR((y1 + y2) / 2.0, cy, 1.0);
+        EXPECT_GE(y2 - y1 + 1, 24) << "a big digit";
+        EXPECT_EQ(holes(k, x1, y1, x2, y2, digit_ink), key.holes) << "not the right digit";
+        for (int y = cy - 31; y <= cy + 31; ++y)
+            for (int x = cx - 31; x <= cx + 31; ++x) {
+                const double d = std::hypot(x - cx, y - cy);
+                if (d < 27.5 || d > 30.5) continue;
+                ASSERT_TRUE(k.at(x, y) == 7 || k.at(x, y) == 8)
+                    << "the ring covers colour " << k.at(x, y) << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST(PcxWriter, PlanesHoldTheColourBitsInOrder) {

@@ -53,6 +53,57 @@ Steps explode_steps(int cols, int rows, int direction) {
     return steps;
 }
 
+Steps random_steps(int cols, int rows, int) {
+    std::vector<Cell> all;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) all.push_back({c, r});
+    // Fisher-Yates with the effect's own xorshift generator, seeded the same at every call: the
+    // order looks random, repeats exactly and leaves GXGETRANDOM's sequence alone.
+    uint32_t state = 0x2545F491u;
+    for (size_t i = all.size(); i > 1; --i) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        std::swap(all[i - 1], all[state % i]);
+    }
+    Steps steps;
+    for (const Cell& c : all) steps.push_back({c});
+    return steps;
+}
+
+Steps spiral_steps(int cols, int rows, int direction) {
+    Steps steps;
+    auto add = [&](int c, int r) { steps.push_back({{c, r}}); };
+    for (int k = 0; 2 * k < cols && 2 * k < rows; ++k) {
+        const int top = k, bottom = rows - 1 - k, left = k, right = cols - 1 - k;
+        for (int c = left; c <= right; ++c) add(c, top);
+        for (int r = top + 1; r <= bottom; ++r) add(right, r);
+        if (bottom > top)
+            for (int c = right - 1; c >= left; --c) add(c, bottom);
+        if (left < right)
+            for (int r = bottom - 1; r > top; --r) add(left, r);
+    }
+    if (direction != 2) std::reverse(steps.begin(), steps.end());
+    return steps;
+}
+
+Steps split_steps(int cols, int rows, int direction) {
+    const bool by_columns = direction == 1 || direction == 2;
+    const int n = by_columns ? cols : rows, across = by_columns ? rows : cols;
+    Steps steps;
+    // Lines lo and hi of n: the middle one (odd n) or pair first, then a pair further out.
+    auto add_line = [&](std::vector<Cell>& step, int line) {
+        for (int a = 0; a < across; ++a) step.push_back(by_columns ? Cell{line, a} : Cell{a, line});
+    };
+    // The middle line (odd n) or pair first, then one line further out on each side a step.
+    for (int lo = (n - 1) / 2, hi = n / 2; lo >= 0; --lo, ++hi) {
+        std::vector<Cell> step;
+        add_line(step, lo);
+        if (hi != lo) add_line(step, hi);
+        steps.push_back(std::move(step));
+    }
+    if (direction == 1 || direction == 3) std::reverse(steps.begin(), steps.end());
+    return steps;
+}
+
 Steps plain_steps(int cols, int rows, int) {
     std::vector<Cell> all;
     for (int r = 0; r < rows; ++r)
@@ -64,6 +115,12 @@ EffectFn effect_for(int number) {
     switch (number) {
     case 4:
         return explode_steps;
+    case 5:
+        return random_steps;
+    case 8:
+        return spiral_steps;
+    case 9:
+        return split_steps;
     default:
         return plain_steps;
     }

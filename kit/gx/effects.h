@@ -20,6 +20,20 @@ using EffectFn = Steps (*)(int cols, int rows, int direction);
 // outward; direction 2 runs the same steps from the edges inward).
 Steps explode_steps(int cols, int rows, int direction);
 
+// Random: one cell a step in a fixed order that looks random (the same at every call).
+Steps random_steps(int cols, int rows, int direction);
+
+// Spiral: one cell a step; direction 2 walks rings from the outermost inwards, each clockwise
+// from its top-left cell (top row, right column, bottom row, left column); any other direction
+// runs the same cells in reverse, from the middle outwards anticlockwise.
+Steps spiral_steps(int cols, int rows, int direction);
+
+// Split: direction 4 opens from the horizontal centre line, a row above and a row below the
+// middle each step (the middle row alone first when the rows are odd); 3 closes from the top and
+// bottom edges towards it; 2 and 1 do the same with columns about the vertical centre line.
+// Other directions act as 4.
+Steps split_steps(int cols, int rows, int direction);
+
 // Every cell at once: a plain copy.
 Steps plain_steps(int cols, int rows, int direction);
 

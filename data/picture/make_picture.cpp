@@ -21,6 +21,7 @@ constexpr Entry pictures[] = {
     {"byebye", data::draw_byebye},
     {"apple", data::draw_apple},
     {"keypad", data::draw_keypad},
+    {"tree", data::draw_tree},
 };
 
 } // namespace

@@ -13,5 +13,7 @@ Image draw_byebye(Ink& ink);
 Image draw_apple(Ink& ink);
 // 126 × 320 keypad: keys 1–5 and 6–9, 0 in two columns, 63 and 64 pixels apart.
 Image draw_keypad(Ink& ink);
+// 640 × 480 apple tree without apples, with a yellow signboard for the answer and the hints.
+Image draw_tree(Ink& ink);
 
 } // namespace data

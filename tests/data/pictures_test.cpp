@@ -92,7 +92,7 @@ TEST_F(PictureLibrary, PicturesAre16ColourPcxOfTheirSize) {
         int width, height;
         size_t colours; // at least this many colours: a picture, not a blank or two-tone one
     } cases[] = {{"title.pcx", 164, 444, 8}, {"byebye.pcx", 640, 480, 8}, {"apple.pcx", 32, 30, 5},
-                 {"keypad.pcx", 126, 320, 5}};
+                 {"keypad.pcx", 126, 320, 5}, {"tree.pcx", 640, 480, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const test::Pcx pcx = picture(c.name);
@@ -220,6 +220,56 @@ TEST_F(PictureLibrary, KeypadDigitsSitOnTheKeyCentresInsideTheirRings) {
                     << "the ring covers colour " << k.at(x, y) << " at " << x << "," << y;
             }
     }
+}
+
+bool all_of_colours(const test::Pcx& p, int x1, int y1, int x2, int y2,
+                    std::initializer_list<int> colours, std::string& where) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (std::find(colours.begin(), colours.end(), p.at(x, y)) == colours.end()) {
+                where = "colour " + std::to_string(p.at(x, y)) + " at " + std::to_string(x) +
+                        "," + std::to_string(y);
+                return false;
+            }
+    return true;
+}
+
+// Apples are drawn 32 × 30 with their top-left corner at these places, and a flight may end
+// up to two pixels short of one: all of that must lie on leaves or on grass, never on sky.
+TEST_F(PictureLibrary, TreeHoldsEveryApplePlaceOnLeavesOrGrass) {
+    const test::Pcx t = picture("tree.pcx");
+    ASSERT_EQ(t.px.size(), 640u * 480u);
+    const struct {
+        int x, y_tree, y_ground;
+    } places[] = {{160, 86, 410},  {207, 97, 414},  {184, 165, 442},
+                  {240, 213, 408}, {272, 157, 437}, {308, 68, 419},
+                  {349, 109, 440}, {340, 195, 395}, {408, 156, 433}};
+    constexpr int green = 2, light_green = 10, margin = 2;
+    std::string where;
+    for (const auto& p : places)
+        for (const int y : {p.y_tree, p.y_ground}) {
+            EXPECT_TRUE(all_of_colours(t, p.x - margin, y - margin, p.x + 31 + margin,
+                                       y + 29 + margin, {green, light_green}, where))
+                << "apple at " << p.x << "," << y << ": " << where;
+        }
+}
+
+// The game fills the answer box and the hint's digit square with yellow and paints the hint's
+// dots over in yellow again: the picture must be yellow there, or the wipes would show.
+TEST_F(PictureLibrary, TreeIsYellowWhereTheAnswerAndTheHintsAreDrawn) {
+    const test::Pcx t = picture("tree.pcx");
+    ASSERT_EQ(t.px.size(), 640u * 480u);
+    const struct {
+        const char* what;
+        int x1, y1, x2, y2;
+    } areas[] = {{"answer box", 525, 115, 575, 165},
+                 {"typed digit's cell below the box", 525, 166, 575, 170},
+                 {"hint digit square", 520, 180, 590, 250},
+                 {"hint dots around y = 300", 474, 294, 590, 306}};
+    std::string where;
+    for (const auto& a : areas)
+        EXPECT_TRUE(all_of_colours(t, a.x1, a.y1, a.x2, a.y2, {14}, where))
+            << a.what << ": " << where;
 }
 
 TEST(PcxWriter, PlanesHoldTheColourBitsInOrder) {

@@ -10,4 +10,5 @@ void budget_reset();
 void gx_reset();
 void worx_reset();
 void dos_reset();
+void speaker_reset();
 } // namespace kit

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "kit/host/host.h"
 #include "kit/worx/worx.h"
 #include "kit/worx/worx_internal.h"
 
@@ -18,7 +19,24 @@ constexpr int chunk = 256; // samples mixed per pass
 // need no lock against the pull.
 std::atomic<MixSource> extra_sources[max_sources] = {};
 
+int output_users = 0; // holds on the host audio output (card, speaker, …)
+
 } // namespace
+
+bool mix_acquire() {
+    if (output_users == 0 && !host().open_audio(audio_mix)) return false;
+    ++output_users;
+    return true;
+}
+
+void mix_release() {
+    if (output_users == 0) return;
+    if (--output_users == 0) host().close_audio();
+}
+
+bool mix_output_open() { return output_users > 0; }
+
+void mix_reset() { output_users = 0; }
 
 bool mix_add_source(MixSource source) {
     for (auto& slot : extra_sources)

@@ -16,4 +16,17 @@ bool mix_add_source(MixSource source);
 // Takes a source out of the mix; a pull already running may still call it once.
 void mix_remove_source(MixSource source);
 
+// Holds the host audio output open for one more user; the first user opens it. False (and no
+// hold taken) when no audio device opens.
+bool mix_acquire();
+
+// Gives up one hold; the output closes when the last user lets go.
+void mix_release();
+
+// True while some user holds the host audio output open.
+bool mix_output_open();
+
+// No users and the output forgotten, as in a fresh process.
+void mix_reset();
+
 } // namespace kit

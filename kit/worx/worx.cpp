@@ -8,6 +8,7 @@
 #include "kit/host/host.h"
 #include "kit/kit_reset.h"
 #include "kit/time/clock.h"
+#include "kit/worx/mixer.h"
 #include "kit/worx/worx_internal.h"
 
 namespace kit {
@@ -18,7 +19,7 @@ constexpr uint64_t pit_hz = 1193182;   // 8253 timer input clock
 constexpr uint64_t tick_clocks = 2048; // timer clocks between two of the kit's interrupts
 constexpr uint64_t clocks_per_ms = 1193;
 
-bool audio_open = false;
+bool audio_open = false; // the card holds the host audio output
 uint64_t timer_base_us = 0; // the interrupt ticks fall at fixed multiples from here
 bool timer_armed = false;
 uint64_t done_tick = 0;     // first tick at which the count-down has run out
@@ -36,7 +37,7 @@ uint64_t tick_time_us(uint64_t k) {
 
 bool worx_audio_open() { return audio_open; }
 
-AudioLock::AudioLock() : held_(audio_open) {
+AudioLock::AudioLock() : held_(mix_output_open()) {
     if (held_) host().lock_audio(true);
 }
 
@@ -46,6 +47,7 @@ AudioLock::~AudioLock() {
 
 void worx_reset() {
     audio_open = false;
+    mix_reset();
     timer_base_us = 0;
     timer_armed = false;
     done_tick = 0;
@@ -71,18 +73,19 @@ int16_t StartResource(const char* name) {
 // Opens the host audio output as the card: 1 when it opens (or is open), -1 when none does.
 int16_t DSPReset() {
     if (kit::audio_open) return 1;
-    if (!kit::host().open_audio(kit::audio_mix)) return -1;
+    if (!kit::mix_acquire()) return -1;
     kit::audio_open = true;
     return 1;
 }
 
-// Stops the clip and the tune and closes the host audio output.
+// Stops the clip and the tune and lets go of the host audio output (it closes unless the
+// speaker still sounds through it).
 int16_t DSPClose() {
     kit::voice_stop();
     kit::fm_stop();
     if (kit::audio_open) {
         kit::audio_open = false;
-        kit::host().close_audio();
+        kit::mix_release();
     }
     return kit::result(kit::WorxResult::ok);
 }

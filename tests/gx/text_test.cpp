@@ -2,12 +2,14 @@
 // the viewport, settings kept in each font, and word wrapping that continues across strings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "kit/gx/gx.h"
 #include "kit/gx/rom_font.h"
 #include "kit/host/headless/headless.h"
+#include "kit/video/screen.h"
 #include "tests/gx/gx_test_util.h"
 
 using namespace gxtest;
@@ -168,6 +170,57 @@ TEST_F(Text, WrapContinuesAcrossStrings) {
     EXPECT_EQ(line_at(20, 5), "CCCCC");
     EXPECT_EQ(line_at(30, 5), "CC...");
     EXPECT_EQ(at(vh, 30, 10), paper);
+}
+
+TEST_F(Text, TheActivitiesTextsFitTheirPanelsInPieces) {
+    // The explanation of the doors board (two strings continuing one text) and the counting
+    // game's instructions, in the 8×14 set: wrapped in pieces they draw exactly what the whole
+    // text draws, every line inside the viewport.
+    struct Case {
+        int x1, y1, x2, y2;
+        std::string first, second;
+    };
+    const Case cases[] = {
+        {354, 22, 574, 104, "I have ten different objects behind these doors. When I ",
+         "show you a picture, see if you can find the matching door."},
+        {468, 125, 620, 212, "How many objects do you see? ",
+         " Count them if you can -- or take a guess and I'll help!"},
+    };
+    TXHEADER small;
+    ASSERT_EQ(TXROMFONT(0, 2, &small), gxSUCCESS);
+    TXSETFONT(&small);
+    TXSETCOLOR(1, 15);
+    TXSETVIRTUAL(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        TXSETVIEWPORT(int16_t(c.x1), int16_t(c.y1), int16_t(c.x2), int16_t(c.y2));
+        std::vector<uint8_t> whole;
+        for (int pieces : {1, 2}) {
+            std::fill(kit::screen_pixels(), kit::screen_pixels() + 640 * 480, uint8_t(7));
+            int16_t mx = 0, my = 0;
+            if (pieces == 1) {
+                TXWRAPSTRING((c.first + c.second).c_str(), &mx, &my);
+            } else {
+                TXWRAPSTRING(c.first.c_str(), &mx, &my);
+                TXWRAPSTRING(c.second.c_str(), &mx, &my);
+            }
+            EXPECT_LE(c.y1 + my + 14 - 1, c.y2); // the last line fits
+            EXPECT_GT(my, 14 * 3);
+            const uint8_t* px = kit::screen_pixels();
+            if (pieces == 1) {
+                whole.assign(px, px + 640 * 480);
+            } else {
+                ASSERT_TRUE(std::equal(whole.begin(), whole.end(), px));
+            }
+        }
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const bool inside = x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2;
+                if (!inside) {
+                    ASSERT_EQ(whole[y * 640 + x], 7) << x << "," << y;
+                }
+            }
+    }
 }
 
 TEST_F(Text, DamagedFontFilesAreRefused) {

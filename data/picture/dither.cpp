@@ -15,8 +15,6 @@ double overlap(double a0, double a1, double b0, double b1) {
     return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
 }
 
-constexpr float covered = 1.0f / 3.0f;
-
 // Share of the quantisation error passed on: a little less than all keeps flat areas calm.
 constexpr float damping = 0.8f;
 
@@ -73,7 +71,7 @@ void blend_dithered(Image& img, const Rgba& art, int x, int y) {
         for (int i = 0; i < art.w; ++i) {
             const float* s = art.at(i, j);
             float* d = rgb.at(i, j);
-            d[3] = (s[3] >= covered && img.inside(x + i, y + j)) ? 1.0f : 0.0f;
+            d[3] = (s[3] >= covered_alpha && img.inside(x + i, y + j)) ? 1.0f : 0.0f;
             if (d[3] == 0) continue;
             const kit::Rgb bg = kit::vga_palette[img.at(x + i, y + j)];
             d[0] = s[0] + (1 - s[3]) * bg.r / 255.0f;

@@ -16,6 +16,9 @@ struct Rgba {
     const float* at(int x, int y) const { return &v[(size_t(y) * w + x) * 4]; }
 };
 
+// Artwork pixels at least this opaque are drawn; fainter ones keep the picture's colour.
+inline constexpr float covered_alpha = 1.0f / 3.0f;
+
 // Scales to dw × dh by averaging the source area under each target pixel (a box filter).
 Rgba resample_box(const Rgba& src, int dw, int dh);
 

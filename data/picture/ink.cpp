@@ -151,7 +151,7 @@ void Ink::text_ink_centred(Image& img, int cx, int cy, const std::string& utf8,
     text(img, cx - half_down(x0 + x1) + left, cy - half_down(y0 + y1), utf8, style);
 }
 
-void Ink::emoji(Image& img, uint32_t code, int x, int y, int size) {
+Rgba Ink::emoji_art(uint32_t code) {
     const FT_UInt index = FT_Get_Char_Index(emoji_, code);
     if (index == 0 || FT_Load_Glyph(emoji_, index, FT_LOAD_COLOR) != 0 ||
         emoji_->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_BGRA)
@@ -168,8 +168,58 @@ void Ink::emoji(Image& img, uint32_t code, int x, int y, int size) {
             d[2] = p[0] / 255.0f;
             d[3] = p[3] / 255.0f;
         }
-    const int dh = static_cast<int>(std::lround(double(size) * sh / sw));
-    blend_dithered(img, resample_box(src, size, dh), x, y);
+    return src;
+}
+
+namespace {
+
+// Blends scaled artwork in at (x, y); with an outline colour (0–15), also draws a one-pixel
+// line of it on the uncovered pixels next to covered ones (sides and corners).
+void place_art(Image& img, const Rgba& art, int x, int y, int outline_colour) {
+    blend_dithered(img, art, x, y);
+    if (outline_colour < 0) return;
+    auto covered = [&](int i, int j) {
+        return i >= 0 && j >= 0 && i < art.w && j < art.h && art.at(i, j)[3] >= covered_alpha;
+    };
+    for (int j = -1; j <= art.h; ++j)
+        for (int i = -1; i <= art.w; ++i) {
+            if (covered(i, j)) continue;
+            bool edge = false;
+            for (int dj = -1; dj <= 1; ++dj)
+                for (int di = -1; di <= 1; ++di) edge = edge || covered(i + di, j + dj);
+            if (edge) img.set(x + i, y + j, static_cast<uint8_t>(outline_colour));
+        }
+}
+
+} // namespace
+
+void Ink::emoji(Image& img, uint32_t code, int x, int y, int size, int outline_colour) {
+    const Rgba src = emoji_art(code);
+    const int dh = static_cast<int>(std::lround(double(size) * src.h / src.w));
+    place_art(img, resample_box(src, size, dh), x, y, outline_colour);
+}
+
+void Ink::emoji_fitted(Image& img, uint32_t code, int x, int y, int w, int h,
+                       int outline_colour) {
+    const Rgba src = emoji_art(code);
+    // the artwork's own extent: rows and columns with any visible ink
+    int x0 = src.w, y0 = src.h, x1 = -1, y1 = -1;
+    for (int j = 0; j < src.h; ++j)
+        for (int i = 0; i < src.w; ++i)
+            if (src.at(i, j)[3] >= covered_alpha / 4) {
+                x0 = std::min(x0, i), x1 = std::max(x1, i);
+                y0 = std::min(y0, j), y1 = std::max(y1, j);
+            }
+    if (x1 < x0) return;
+    Rgba crop(x1 - x0 + 1, y1 - y0 + 1);
+    for (int j = 0; j < crop.h; ++j)
+        for (int i = 0; i < crop.w; ++i)
+            std::copy_n(src.at(x0 + i, y0 + j), 4, crop.at(i, j));
+    const double scale = std::min(double(w) / crop.w, double(h) / crop.h);
+    const int dw = std::max(1, static_cast<int>(std::lround(crop.w * scale)));
+    const int dh = std::max(1, static_cast<int>(std::lround(crop.h * scale)));
+    place_art(img, resample_box(crop, dw, dh), x + (w - dw) / 2, y + (h - dh) / 2,
+              outline_colour);
 }
 
 } // namespace data

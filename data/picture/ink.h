@@ -40,10 +40,17 @@ class Ink {
     void text_ink_centred(Image& img, int cx, int cy, const std::string& utf8,
                           const TextStyle& style);
     // Draws one emoji scaled to `size` pixels wide with its top-left corner at (x, y), blended
-    // over what the picture holds there and reduced to the 16 colours.
-    void emoji(Image& img, uint32_t code, int x, int y, int size);
+    // over what the picture holds there and reduced to the 16 colours; with an outline colour
+    // (0–15), also a one-pixel line of it around the emoji's shape.
+    void emoji(Image& img, uint32_t code, int x, int y, int size, int outline_colour = -1);
+    // Draws one emoji as large as fits the box (x, y, w × h) and centred in it, measured by
+    // the emoji's own artwork rather than its glyph cell; outline as for emoji().
+    void emoji_fitted(Image& img, uint32_t code, int x, int y, int w, int h,
+                      int outline_colour = -1);
 
   private:
+    // The emoji's colour artwork at the font's own size.
+    Rgba emoji_art(uint32_t code);
     struct Placed;
     std::vector<Placed> layout(const std::string& utf8, const TextStyle& style, int& width,
                                int& left);

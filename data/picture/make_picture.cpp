@@ -22,6 +22,7 @@ constexpr Entry pictures[] = {
     {"apple", data::draw_apple},
     {"keypad", data::draw_keypad},
     {"tree", data::draw_tree},
+    {"animals", data::draw_animals},
 };
 
 } // namespace

@@ -15,5 +15,7 @@ Image draw_apple(Ink& ink);
 Image draw_keypad(Ink& ink);
 // 640 × 480 apple tree without apples, with a yellow signboard for the answer and the hints.
 Image draw_tree(Ink& ink);
+// 600 × 450 sheet of fifty pictures in 60 × 90 cells, ten a row.
+Image draw_animals(Ink& ink);
 
 } // namespace data

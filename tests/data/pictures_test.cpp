@@ -92,7 +92,8 @@ TEST_F(PictureLibrary, PicturesAre16ColourPcxOfTheirSize) {
         int width, height;
         size_t colours; // at least this many colours: a picture, not a blank or two-tone one
     } cases[] = {{"title.pcx", 164, 444, 8}, {"byebye.pcx", 640, 480, 8}, {"apple.pcx", 32, 30, 5},
-                 {"keypad.pcx", 126, 320, 5}, {"tree.pcx", 640, 480, 8}};
+                 {"keypad.pcx", 126, 320, 5}, {"tree.pcx", 640, 480, 8},
+                 {"animals.pcx", 600, 450, 12}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const test::Pcx pcx = picture(c.name);
@@ -270,6 +271,44 @@ TEST_F(PictureLibrary, TreeIsYellowWhereTheAnswerAndTheHintsAreDrawn) {
     for (const auto& a : areas)
         EXPECT_TRUE(all_of_colours(t, a.x1, a.y1, a.x2, a.y2, {14}, where))
             << a.what << ": " << where;
+}
+
+// Matching Pictures cuts the sheet into 60 × 90 cells, ten a row, and hides one behind each
+// door: every cell holds one picture, in its middle, clear of the cell's edges, and no two
+// cells look alike.
+TEST_F(PictureLibrary, AnimalSheetHoldsFiftyDifferentCentredPictures) {
+    const test::Pcx a = picture("animals.pcx");
+    ASSERT_EQ(a.px.size(), 600u * 450u);
+    constexpr int white = 15, cell_w = 60, cell_h = 90;
+    std::vector<std::vector<uint8_t>> cells;
+    for (int c = 0; c < 50; ++c) {
+        SCOPED_TRACE("cell " + std::to_string(c));
+        const int x0 = (c % 10) * cell_w, y0 = (c / 10) * cell_h;
+        std::vector<uint8_t> cell;
+        int x1 = cell_w, y1 = cell_h, x2 = -1, y2 = -1;
+        for (int y = 0; y < cell_h; ++y)
+            for (int x = 0; x < cell_w; ++x) {
+                const uint8_t v = a.at(x0 + x, y0 + y);
+                cell.push_back(v);
+                if (v == white) continue;
+                x1 = std::min(x1, x), x2 = std::max(x2, x);
+                y1 = std::min(y1, y), y2 = std::max(y2, y);
+            }
+        ASSERT_GE(x2, x1) << "empty cell";
+        EXPECT_GT(x1, 0);
+        EXPECT_LT(x2, cell_w - 1);
+        EXPECT_GT(y1, 0);
+        EXPECT_LT(y2, cell_h - 1);
+        EXPECT_TRUE(x2 - x1 + 1 >= 48 || y2 - y1 + 1 >= 56) << "too small to see";
+        EXPECT_NEAR((x1 + x2) / 2.0, (cell_w - 1) / 2.0, 4.0);
+        EXPECT_NEAR((y1 + y2) / 2.0, (cell_h - 1) / 2.0, 4.0);
+        for (size_t k = 0; k < cells.size(); ++k) {
+            size_t differ = 0;
+            for (size_t i = 0; i < cell.size(); ++i) differ += cell[i] != cells[k][i];
+            EXPECT_GT(differ, cell.size() / 10) << "looks like cell " << k;
+        }
+        cells.push_back(std::move(cell));
+    }
 }
 
 TEST(PcxWriter, PlanesHoldTheColourBitsInOrder) {

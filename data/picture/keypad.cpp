@@ -28,8 +28,7 @@ void draw_key(Image& img, Ink& ink, int cx, int cy, char digit) {
     fill_round_rect(img, x1, y1, x2, y2, key_corner, black);
     fill_round_rect(img, x1 + 1, y1 + 1, x2 - 1, y2 - 1, key_corner - 1, dark_grey);
     fill_round_rect(img, x1 + 1, y1 + 1, x2 - bevel, y2 - bevel, key_corner - 1, light_cyan);
-    fill_round_rect(img, x1 + bevel, y1 + bevel, x2 - bevel, y2 - bevel, key_corner - bevel,
-                    white);
+    fill_round_rect(img, x1 + bevel, y1 + bevel, x2 - bevel, y2 - bevel, key_corner - bevel, white);
     TextStyle style;
     style.px = 38;
     style.colours = {blue};

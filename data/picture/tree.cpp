@@ -23,13 +23,15 @@ struct Blob {
 // The crown: overlapping round bumps around the nine places where apples hang (their top-left
 // corners run from (160, 68) to (408, 213), each apple 32 × 30).
 constexpr Blob crown[] = {
-    {300, 158, 100}, {192, 104, 50}, {252, 84, 50}, {336, 80, 48}, {398, 118, 44},
+    {300, 158, 100}, {192, 104, 50}, {252, 84, 50},  {336, 80, 48},  {398, 118, 44},
     {412, 168, 48},  {200, 188, 46}, {266, 226, 44}, {358, 216, 44}, {160, 150, 36},
 };
 
 void draw_crown(Image& img) {
-    for (const Blob& b : crown) fill_ellipse(img, b.x, b.y, b.r + 2, b.r + 2, black);
-    for (const Blob& b : crown) fill_ellipse(img, b.x, b.y, b.r, b.r, green);
+    for (const Blob& b : crown)
+        fill_ellipse(img, b.x, b.y, b.r + 2, b.r + 2, black);
+    for (const Blob& b : crown)
+        fill_ellipse(img, b.x, b.y, b.r, b.r, green);
     // a light rim on the upper left of each bump, so the crown reads as leafy and round
     for (const Blob& b : crown)
         fill_arc(img, b.x, b.y, b.r * 0.72, b.r * 0.72 + 4, pi * 0.55, pi * 0.95, light_green);
@@ -63,7 +65,7 @@ void draw_meadow(Image& img) {
     const struct {
         int x, y;
         uint8_t petals;
-    } flowers[] = {{40, 420, light_red},  {92, 452, yellow},  {128, 404, light_magenta},
+    } flowers[] = {{40, 420, light_red}, {92, 452, yellow},     {128, 404, light_magenta},
                    {70, 378, white},     {470, 452, light_red}, {510, 420, light_magenta},
                    {598, 446, yellow},   {620, 400, white}};
     for (const auto& f : flowers) {

@@ -182,7 +182,7 @@ static void lock_audio(bool locked) {
 
 static const Host sdl_table = {
     "sdl",  open_display, close_display, present,    poll_events, now_us,
-    time_of_day_ms, wait_until, open_audio, close_audio, lock_audio, 20000,
+    time_of_day_ms, wait_until, open_audio, close_audio, lock_audio, 100000,
 };
 
 const Host* sdl_host() { return &sdl_table; }

@@ -94,8 +94,10 @@ void game3() {
     }
 
     j = 0;
-    for (i = 0; i < 9; ++i) appleis[i] = GXGETRANDOM(2) == 0 ? 0 : 1;
-    for (i = 0; i < 9; ++i) j += appleis[i];
+    for (i = 0; i < 9; ++i)
+        appleis[i] = GXGETRANDOM(2) == 0 ? 0 : 1;
+    for (i = 0; i < 9; ++i)
+        j += appleis[i];
 
     makepictures();
     settext();

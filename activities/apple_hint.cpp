@@ -8,12 +8,15 @@
 namespace {
 
 // Dot k of the hint row, in the current fill.
-void hintdot(int16_t k) { retcode = GRDRAWCIRCLE(480 + 13 * k, 300, 4, 2); }
+void hintdot(int16_t k) {
+    retcode = GRDRAWCIRCLE(480 + 13 * k, 300, 4, 2);
+}
 
 // Paints every dot of the row over in yellow.
 void wipedots(int16_t n) {
     retcode = GRSETFILLSTYLE(0, 14, 0);
-    for (i = 0; i < n; ++i) hintdot(i);
+    for (i = 0; i < n; ++i)
+        hintdot(i);
 }
 
 } // namespace

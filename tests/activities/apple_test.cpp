@@ -31,11 +31,13 @@ struct Plan {
 Plan plan(int16_t seed, int rounds) {
     Plan p;
     GXSETRANDOM(seed);
-    for (int16_t& s : p.start) s = GXGETRANDOM(2);
+    for (int16_t& s : p.start)
+        s = GXGETRANDOM(2);
     for (int r = 0; r < rounds; ++r) {
         GXGETRANDOM(15);
         std::array<bool, 9> m{};
-        for (bool& move : m) move = GXGETRANDOM(3) == 1;
+        for (bool& move : m)
+            move = GXGETRANDOM(3) == 1;
         p.moves.push_back(m);
     }
     return p;
@@ -54,28 +56,36 @@ int count_after(const Plan& p, int rounds) {
     int n = 0;
     for (int k = 0; k < 9; ++k) {
         bool up = p.start[size_t(k)] != 0;
-        for (int r = 0; r < rounds; ++r) up = up != p.moves[size_t(r)][size_t(k)];
+        for (int r = 0; r < rounds; ++r)
+            up = up != p.moves[size_t(r)][size_t(k)];
         n += up;
     }
     return n;
 }
 
-// Where a flight from y1 towards y2 ends when the sprite is shown at every step-th pixel.
-int flight_end(int y1, int y2, int step) {
-    const int covered = std::abs(y2 - y1) / step * step;
-    return y2 > y1 ? y1 + covered : y1 - covered;
-}
+// The nine places: x, and the y of the top-left corner in the tree and on the ground.
+struct Place {
+    int x, top, low;
+};
+constexpr Place places[9] = {{160, 86, 410},  {207, 97, 414},  {184, 165, 442},
+                             {240, 213, 408}, {272, 157, 437}, {308, 68, 419},
+                             {349, 109, 440}, {340, 195, 395}, {408, 156, 433}};
+
+// How far short of its place a flying apple ends: a fall is shown every 3rd pixel and a rise
+// every 2nd, over the distances 324, 317, 277, 195, 280, 351, 331, 200 and 277.
+constexpr int fall_short[9] = {0, 2, 1, 0, 1, 0, 1, 2, 1};
+constexpr int rise_short[9] = {0, 1, 1, 1, 0, 1, 1, 0, 1};
 
 // The screen the game should show, built from the library's tree and apple pictures by the
 // same steps: apples put with colour 15 transparent, wipes from the bare tree, the answer box.
 class Orchard {
-public:
-    Orchard(const Plan& p)
+  public:
+    explicit Orchard(const Plan& p)
         : plan_(p), tree_(library_picture("tree.pcx", 640, 480)),
           apple_(library_picture("apple.pcx", 32, 30)), screen_(tree_) {
         for (int k = 0; k < 9; ++k) {
             in_tree[k] = p.start[k] != 0;
-            put(treeplaces[0][k], in_tree[k] ? treeplaces[1][k] : groundplaces[1][k]);
+            put(places[k].x, in_tree[k] ? places[k].top : places[k].low);
         }
         box();
     }
@@ -83,7 +93,8 @@ public:
     // The apples in the tree.
     int16_t count() const {
         int16_t n = 0;
-        for (bool b : in_tree) n += b;
+        for (bool b : in_tree)
+            n += b;
         return n;
     }
 
@@ -91,13 +102,13 @@ public:
     void move(int round) {
         for (int k = 0; k < 9; ++k) {
             if (!plan_.moves[size_t(round)][size_t(k)]) continue;
-            const int x = treeplaces[0][k], top = treeplaces[1][k], low = groundplaces[1][k];
+            const auto [x, top, low] = places[k];
             if (in_tree[k]) {
                 wipe(x, top);
-                put(x, flight_end(top, low, 3));
+                put(x, low - fall_short[k]);
             } else {
                 wipe(x, low);
-                put(x, flight_end(low, top, 2));
+                put(x, top + rise_short[k]);
             }
             in_tree[k] = !in_tree[k];
         }
@@ -113,15 +124,15 @@ public:
         }
         if (!wrong) return "";
         std::ostringstream out;
-        out << wrong << " pixels differ, first at (" << first % screen_w << ", "
-            << first / screen_w << "): " << int(headless::pixels()[first]) << " instead of "
+        out << wrong << " pixels differ, first at (" << first % screen_w << ", " << first / screen_w
+            << "): " << int(headless::pixels()[first]) << " instead of "
             << int(screen_[size_t(first)]);
         return out.str();
     }
 
     std::array<bool, 9> in_tree{};
 
-private:
+  private:
     void put(int x, int y) {
         for (int r = 0; r < 30; ++r)
             for (int c = 0; c < 32; ++c)
@@ -129,11 +140,13 @@ private:
     }
     void wipe(int x, int y) {
         for (int r = 0; r <= 30; ++r)
-            for (int c = 0; c <= 32; ++c) at(x + c, y + r) = tree_[size_t((y + r) * screen_w + x + c)];
+            for (int c = 0; c <= 32; ++c)
+                at(x + c, y + r) = tree_[size_t((y + r) * screen_w + x + c)];
     }
     void box() {
         for (int y = 115; y <= 165; ++y)
-            for (int x = 525; x <= 575; ++x) at(x, y) = 14;
+            for (int x = 525; x <= 575; ++x)
+                at(x, y) = 14;
     }
     uint8_t& at(int x, int y) { return screen_[size_t(y * screen_w + x)]; }
 
@@ -141,15 +154,18 @@ private:
     std::vector<uint8_t> tree_, apple_, screen_;
 };
 
-uint16_t key_of(int digit) { return kit::bios_key_for_char(char('0' + digit)); }
+uint16_t key_of(int digit) {
+    return kit::bios_key_for_char(char('0' + digit));
+}
 
-// What the screen shows of a hint, sampled by a sound source each time the clock moves.
+// What the screen shows of the opening and of the hints, sampled by a sound source each time the
+// clock moves.
 struct Look {
     double ms = 0;
-    std::array<uint8_t, 10> dots{};      // (480 + 13k, 300), k = 0 to 9
-    std::vector<uint8_t> square;         // (520, 180)–(590, 250), where kind 4 counts
-    int answer_ink = 0;                  // blue pixels in the answer box
-    std::vector<uint8_t> rows;           // rows 0, 236 and 479, right of the apples
+    std::array<uint8_t, 10> dots{}; // (480 + 13k, 300), k = 0 to 9
+    std::vector<uint8_t> square;    // (520, 180)–(590, 250), where kind 4 counts
+    int answer_ink = 0;             // blue pixels in the answer box
+    std::vector<uint8_t> rows;      // rows 0, 236 and 479, right of the apples
     bool same(const Look& o) const {
         return dots == o.dots && square == o.square && answer_ink == o.answer_ink && rows == o.rows;
     }
@@ -162,13 +178,17 @@ double audio_open_ms = 0;
 Look look_now(double ms) {
     Look l;
     l.ms = ms;
-    for (int k = 0; k < 10; ++k) l.dots[size_t(k)] = headless::pixel(480 + 13 * k, 300);
+    for (int k = 0; k < 10; ++k)
+        l.dots[size_t(k)] = headless::pixel(480 + 13 * k, 300);
     for (int y = 180; y <= 250; ++y)
-        for (int x = 520; x <= 590; ++x) l.square.push_back(headless::pixel(x, y));
+        for (int x = 520; x <= 590; ++x)
+            l.square.push_back(headless::pixel(x, y));
     for (int y = 115; y <= 165; ++y)
-        for (int x = 525; x <= 575; ++x) l.answer_ink += headless::pixel(x, y) == 1;
+        for (int x = 525; x <= 575; ++x)
+            l.answer_ink += headless::pixel(x, y) == 1;
     for (int y : {0, 236, 479})
-        for (int x = 450; x < 640; ++x) l.rows.push_back(headless::pixel(x, y));
+        for (int x = 450; x < 640; ++x)
+            l.rows.push_back(headless::pixel(x, y));
     return l;
 }
 
@@ -191,22 +211,25 @@ std::vector<Tone> tones(double from_ms, double to_ms) {
     std::vector<Tone> found;
     size_t p = index(from_ms);
     while (p < end) {
-        while (p < end && std::abs(a[p]) < 1000) ++p;
+        while (p < end && std::abs(a[p]) < 1000)
+            ++p;
         if (p == end) break;
         size_t last = p, q = p;
         for (; q < end && q - last < 240; ++q)
             if (std::abs(a[q]) >= 1000) last = q;
         int crossings = 0;
-        for (size_t s = p + 1; s <= last; ++s) crossings += (a[s - 1] < 0) != (a[s] < 0);
+        for (size_t s = p + 1; s <= last; ++s)
+            crossings += (a[s - 1] < 0) != (a[s] < 0);
         const double length = double(last + 1 - p) / 48.0;
-        found.push_back({audio_open_ms + double(p) / 48.0, length, crossings / 2.0 / length * 1000});
+        found.push_back(
+            {audio_open_ms + double(p) / 48.0, length, crossings / 2.0 / length * 1000});
         p = last + 1;
     }
     return found;
 }
 
 class Apple : public ProgramTest {
-protected:
+  protected:
     void TearDown() override {
         kit::mix_remove_source(probe);
         CloseWorx();
@@ -279,8 +302,8 @@ TEST_F(Apple, RightAnswersMoveApplesAndTheScreenKeepsTheCount) {
         {"every flight", 14, everything},
         {"none in the tree", 3, [](const Plan& p) { return count_after(p, 0) == 0; }},
         {"all in the tree", 3, [](const Plan& p) { return count_after(p, 0) == 9; }},
-        {"a rare 2 at the start",
-         3, [](const Plan& p) { return std::count(p.start.begin(), p.start.end(), 2) > 0; }},
+        {"a rare 2 at the start", 3,
+         [](const Plan& p) { return std::count(p.start.begin(), p.start.end(), 2) > 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,8 +315,8 @@ TEST_F(Apple, RightAnswersMoveApplesAndTheScreenKeepsTheCount) {
             if (!orchard) {
                 orchard = std::make_unique<Orchard>(p);
                 // the tree, the apple, its image and its sprite are charged
-                EXPECT_GT(kit::budget_used(), used_at_start + kit::planar_bytes(640, 480) +
-                                                  kit::planar_bytes(32, 30));
+                EXPECT_GT(kit::budget_used(),
+                          used_at_start + kit::planar_bytes(640, 480) + kit::planar_bytes(32, 30));
             }
             // The apples stand where the count says, and j is that count.
             EXPECT_EQ(orchard->differences(), "") << "question " << wait;
@@ -333,7 +356,8 @@ TEST_F(Apple, TheTreeOpensFromItsMiddleLineOutwards) {
 // Blue ink of a square sample: the pixels of colour 1.
 std::vector<bool> ink(const std::vector<uint8_t>& square) {
     std::vector<bool> mask;
-    for (uint8_t v : square) mask.push_back(v == 1);
+    for (uint8_t v : square)
+        mask.push_back(v == 1);
     return mask;
 }
 
@@ -391,9 +415,9 @@ TEST_F(Apple, HintTimingsDotsAndDigitsForNoneThreeAndNineApples) {
                 const int x = 480 + 13 * k;
                 const uint8_t after = dots && k < n ? 14 : 3;
                 EXPECT_EQ(headless::pixel(x, 300), after) << "dot " << k;
-                EXPECT_EQ(headless::pixel(x + 4, 300), after) << "dot " << k;     // radius 4
+                EXPECT_EQ(headless::pixel(x + 4, 300), after) << "dot " << k; // radius 4
                 EXPECT_EQ(headless::pixel(x, 296), after) << "dot " << k;
-                EXPECT_EQ(headless::pixel(x + 6, 300), 3) << "dot " << k;         // gap
+                EXPECT_EQ(headless::pixel(x + 6, 300), 3) << "dot " << k; // gap
                 EXPECT_EQ(headless::pixel(x, 305), 3) << "dot " << k;
             }
 
@@ -432,7 +456,8 @@ Window window(double from, double to) {
     if (!heard.empty()) w.hertz = heard.front().hertz;
     for (size_t k = 1; k < looks.size(); ++k) {
         if (looks[k].ms < from || looks[k].ms >= to) continue;
-        w.red = std::max<int>(w.red, int(std::count(looks[k].dots.begin(), looks[k].dots.end(), 4)));
+        w.red =
+            std::max<int>(w.red, int(std::count(looks[k].dots.begin(), looks[k].dots.end(), 4)));
         w.square_changes += looks[k].square != looks[k - 1].square;
     }
     w.length = to - from;
@@ -447,18 +472,31 @@ TEST_F(Apple, WrongAnswersCycleTheHintKindsOtherKeysDoNothing) {
     });
     const int n0 = 3, n1 = count_after(plan(seed, 1), 1);
     enum Step { wrong, other, extended, right, wrong_after, escape };
-    const Step steps[] = {wrong, wrong, other, wrong, extended, wrong, wrong, right, wrong_after, escape};
+    const Step steps[] = {wrong, wrong, other, wrong,       extended,
+                          wrong, wrong, right, wrong_after, escape};
     std::vector<double> at;
     const int status = play(seed, [&](int wait) {
         at.push_back(double(kit::now_us()) / 1000);
         EXPECT_EQ(look_now(0).answer_ink, 0) << "the box is wiped at wait " << wait;
         switch (steps[wait]) {
-        case wrong: headless::press(key_of(n0 + 1)); break;
-        case other: headless::press(kit::bios_key_for_char('x')); break;
-        case extended: headless::press(kit::bios_extended(59)); break; // F1
-        case right: headless::press(key_of(n0)); break;
-        case wrong_after: headless::press(key_of((n1 + 5) % 10)); break;
-        case escape: headless::press(kit::key_escape); break;
+        case wrong:
+            headless::press(key_of(n0 + 1));
+            break;
+        case other:
+            headless::press(kit::bios_key_for_char('x'));
+            break;
+        case extended:
+            headless::press(kit::bios_extended(59));
+            break; // F1
+        case right:
+            headless::press(key_of(n0));
+            break;
+        case wrong_after:
+            headless::press(key_of((n1 + 5) % 10));
+            break;
+        case escape:
+            headless::press(kit::key_escape);
+            break;
         }
     });
     EXPECT_EQ(status, headless::returned);
@@ -490,9 +528,8 @@ TEST_F(Apple, WrongAnswersCycleTheHintKindsOtherKeysDoNothing) {
 }
 
 TEST_F(Apple, KeysTypedDuringAHintWaitAndOnlyTheFirstIsTaken) {
-    const int16_t seed = find_seed(1, [](const Plan& p) {
-        return count_after(p, 0) >= 2 && count_after(p, 0) <= 8;
-    });
+    const int16_t seed = find_seed(
+        1, [](const Plan& p) { return count_after(p, 0) >= 2 && count_after(p, 0) <= 8; });
     const Plan p = plan(seed, 1);
     Orchard orchard(p);
     const int n = orchard.count();

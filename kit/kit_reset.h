@@ -11,4 +11,5 @@ void gx_reset();
 void worx_reset();
 void dos_reset();
 void speaker_reset();
+void pc_reset();
 } // namespace kit

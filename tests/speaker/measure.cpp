@@ -51,4 +51,69 @@ double dominant_hz(const std::vector<int16_t>& a, size_t from, size_t to, double
     return best;
 }
 
+namespace {
+
+struct Section {
+    double b0, b1, b2, a1, a2, z1 = 0, z2 = 0;
+    double run(double x) {
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+Section section(double hz, double q, bool high) {
+    const double w = 2 * std::acos(-1.0) * hz / 48000, alpha = std::sin(w) / (2 * q);
+    const double c = std::cos(w), a0 = 1 + alpha;
+    const double b0 = (high ? (1 + c) : (1 - c)) / 2 / a0;
+    return {b0, (high ? -2 : 2) * b0, b0, -2 * c / a0, (1 - alpha) / a0};
+}
+
+} // namespace
+
+std::vector<double> speaker_reference(const std::vector<uint8_t>& samples,
+                                      const std::vector<double>& starts) {
+    Section hp = section(120, 0.7071, true);
+    Section lp1 = section(4300, 0.5412, false), lp2 = section(4300, 1.3066, false);
+    const size_t n = samples.size();
+    const double first = std::floor(starts[0]);
+    const double end = starts[n - 1] + (starts[n - 1] - starts[0]) / double(n - 1);
+    std::vector<double> out(size_t(end - first));
+    size_t k = 0;
+    for (size_t j = 0; j < out.size(); ++j) {
+        const double t = first + double(j) + 0.5;
+        while (k + 1 < n && starts[k + 1] <= t)
+            ++k;
+        out[j] = lp2.run(lp1.run(hp.run(double(samples[k]) - 128)));
+    }
+    return out;
+}
+
+Likeness likeness(const std::vector<int16_t>& captured, size_t from,
+                  const std::vector<double>& reference, long max_lag) {
+    Likeness best{0, -100, 0};
+    const size_t n = reference.size();
+    double rr = 0;
+    for (double r : reference)
+        rr += r * r;
+    for (long lag = -max_lag; lag <= max_lag; ++lag) {
+        const long start = long(from) + lag;
+        if (start < 0 || size_t(start) + n > captured.size()) continue;
+        double cr = 0, cc = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double c = captured[size_t(start) + i];
+            cr += c * reference[i];
+            cc += c * c;
+        }
+        const double corr = cr / std::sqrt(cc * rr);
+        if (std::fabs(corr) > std::fabs(best.correlation)) {
+            const double gain = cr / rr; // the best scaling of the reference
+            const double noise = cc - gain * cr;
+            best = {corr, 10 * std::log10(gain * cr / std::max(noise, 1e-9)), lag};
+        }
+    }
+    return best;
+}
+
 } // namespace speaker_test

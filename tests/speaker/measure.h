@@ -16,4 +16,21 @@ double tone_amplitude(const std::vector<int16_t>& a, size_t from, size_t to, dou
 // The frequency between lo and hi hertz with the most power in samples [from, to), to 0.5 Hz.
 double dominant_hz(const std::vector<int16_t>& a, size_t from, size_t to, double lo, double hi);
 
+// 8-bit samples held from the given start frames on (the last for one more sample's length), as
+// a speaker held at each level would sound, each sample's distance from 128, through a speaker's
+// band: high-pass 120 Hz (second order), low-pass 4.3 kHz (fourth order). The result starts at
+// frame floor(starts[0]).
+std::vector<double> speaker_reference(const std::vector<uint8_t>& samples,
+                                      const std::vector<double>& starts);
+
+// How like the reference the captured sound is, at the best lag within ±max_lag frames of
+// `from`: the correlation (its sign is the polarity) and the signal-to-noise ratio in dB.
+struct Likeness {
+    double correlation;
+    double snr_db;
+    long lag;
+};
+Likeness likeness(const std::vector<int16_t>& captured, size_t from,
+                  const std::vector<double>& reference, long max_lag);
+
 } // namespace speaker_test

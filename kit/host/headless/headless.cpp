@@ -116,6 +116,7 @@ void start(const Options& o) {
     kit::gx_reset();
     kit::worx_reset();
     kit::dos_reset();
+    kit::pc_reset();
     kit::speaker_reset();
     kit::set_empty_poll_hook(call_empty_poll);
     kit::set_exit_hook(end_program);

@@ -21,8 +21,12 @@ void ProgramTest::SetUp() {
           ("tot1-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (const auto& entry : fs::directory_iterator(TOT1_RUN_DIR))
-        if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename());
+    // The build's speaker clip programs stay behind: a test makes the clip programs it wants.
+    for (const auto& entry : fs::directory_iterator(TOT1_RUN_DIR)) {
+        const fs::path name = entry.path().filename();
+        const bool clip_program = name.extension() == ".exe" && name != "TOT1.EXE";
+        if (entry.is_regular_file() && !clip_program) fs::copy_file(entry.path(), dir / name);
+    }
     fs::current_path(dir);
     setenv("LC_ALL", "C", 1);
     start();

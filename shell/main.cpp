@@ -1,6 +1,7 @@
 // Start-up, the choice of sound route, the main loop and the shutdown sequence.
 #include "shell/shell.h"
 
+#include "activities/activities.h"
 #include "kit/time/clock.h"
 #include "kit/worx/worx.h"
 #include "sound/sound.h"
@@ -33,6 +34,19 @@ static void startsound(int argc) {
     dodelay(1500);
 }
 
+// Runs one activity; on the card route the tune is silent while it runs.
+static void runactivity(void (*activity)()) {
+    if (CardPresent) StopSequence();
+    activity();
+    if (CardPresent) ContinueSequence();
+}
+
+// Matching Pictures: its board, then the play on it, back to back.
+static void matchingpictures() {
+    playmatch_1();
+    playmatch_2();
+}
+
 void tot1_main(int argc, char** argv) {
     (void)argv;
     retcode = GXSETRANDOM(int16_t(GXGETTIME() & 0xFFFF));
@@ -43,6 +57,8 @@ void tot1_main(int argc, char** argv) {
         dotitle();
         menuget();
         if (menukey == 27) break;
+        if (menukey == 'A') runactivity(matchingpictures);
+        if (menukey == 'C') runactivity(game3);
     }
     byebye();
     retcode = GXSETMODE(0);

@@ -77,6 +77,36 @@ TEST_F(Route, CardRoutePlaysTheTuneAndTheJingleBeforeTheMenuTakesKeys) {
     EXPECT_GT(rms(pcm, 48 * 1600, 48 * 2500), 300.0);      // the jingle over it
 }
 
+TEST_F(Route, TuneIsSilentWhileAnActivityRunsAndHeardAgainAfter) {
+    // At the menu: C. In the apple tree, waiting for an answer: half a second, then Escape. At the
+    // menu again: half a second, then Escape; any key at the farewell.
+    int stage = 0;
+    uint64_t mark = 0;
+    size_t from = 0;
+    double in_activity = -1, after = -1;
+    headless::on_empty_poll([&] {
+        uint64_t now = headless::now_ms();
+        const auto& pcm = headless::audio();
+        switch (stage) {
+        case 0: headless::press(kit::bios_key_for_char('c')); break;
+        case 1:
+        case 3: mark = now, from = pcm.size(); break;
+        case 2:
+        case 4:
+            if (now < mark + 500) return;
+            (stage == 2 ? in_activity : after) = rms(pcm, from, pcm.size());
+            headless::press(kit::key_escape);
+            break;
+        case 5: headless::press(kit::key_space); break;
+        default: return;
+        }
+        ++stage;
+    });
+    run_program();
+    EXPECT_EQ(in_activity, 0.0);
+    EXPECT_GT(after, 100.0);
+}
+
 TEST_F(Route, PlayitRewritesTheNameInPlaceOnTheSpeakerRoute) {
     make_clip_program("one.exe");
     char name[] = "one.voc";

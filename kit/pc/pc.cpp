@@ -294,9 +294,14 @@ void cpucode(PcCode code) {
     case PcCode::pass16:
         kit::advance(p.pass16);
         break;
-    case PcCode::poll:
-        kit::advance(p.poll);
+    case PcCode::poll: {
+        // Only an interrupt can change what the loop reads: the turns that end before the next
+        // event are run at once, then the turn the event falls in.
+        const uint64_t at = kit::next_event();
+        const uint64_t turns = at > m.clock + p.poll ? (at - m.clock) / p.poll : 1;
+        kit::advance(turns * p.poll);
         break;
+    }
     }
 }
 

@@ -21,7 +21,8 @@ constexpr int half_width = 16; // frames the band-limited step reaches on each s
 constexpr int phases = 64;     // table points per frame
 constexpr int table_size = 2 * half_width * phases + 1;
 constexpr double step_cutoff = 0.42; // of the output rate: about 20 kHz
-constexpr int pending_frames = 64;   // ring of frames a step can still reach (> 2 × half_width)
+constexpr int pending_frames =
+    64; // ring of frames a step can still reach (> 2 × half_width), a power of 2
 constexpr int queue_frames = 1 << 15;
 constexpr uint64_t stall_us = 250000; // a listener that takes nothing this long is gone
 
@@ -144,24 +145,33 @@ void finish_frames(int64_t end) {
     Renderer& s = renderer;
     if (!heard) {
         for (int64_t j = s.rendered; j < end && j < s.rendered + pending_frames; ++j)
-            s.residual[size_t(j % pending_frames)] = 0;
+            s.residual[size_t(j & (pending_frames - 1))] = 0;
         s.rendered = std::max(s.rendered, end);
         return;
     }
     for (; s.rendered < end; ++s.rendered) {
-        float& r = s.residual[size_t(s.rendered % pending_frames)];
+        float& r = s.residual[size_t(s.rendered & (pending_frames - 1))];
         const double y = s.band.run(s.level + r) * speaker_full_scale;
         r = 0;
         push(int16_t(std::clamp(std::lround(y), -32768L, 32767L)));
     }
 }
 
-// The step's value x frames after it, minus 1 (the part still to come after the level jumped).
-float step_residual(double x) {
-    const double f = (x + half_width) * phases;
-    const int i = std::clamp(int(f), 0, table_size - 2);
-    const double frac = f - i;
-    return float(step_table[size_t(i)] * (1 - frac) + step_table[size_t(i + 1)] * frac - 1.0);
+// Adds a step of `delta` at time t to the frames it still reaches: each frame gets the part of the
+// step that is yet to come there (the band-limited step minus 1). The frames lie a whole frame
+// apart, so they share one interpolation weight between table points.
+void add_step(Renderer& s, SpeakerTime t, float delta) {
+    const int64_t first = std::max(s.rendered, int64_t(std::ceil(t - half_width)));
+    const int64_t last = int64_t(std::floor(t + half_width));
+    const double f = (double(first) - t + half_width) * phases;
+    int i = int(f);
+    const float frac = float(f - i);
+    for (int64_t j = first; j <= last; ++j, i += phases) {
+        const int k = std::min(i, table_size - 2);
+        const float step =
+            step_table[size_t(k)] + (step_table[size_t(k + 1)] - step_table[size_t(k)]) * frac;
+        s.residual[size_t(j & (pending_frames - 1))] += delta * (step - 1.0f);
+    }
 }
 
 void wait_a_moment() {
@@ -229,10 +239,7 @@ void speaker_level(SpeakerTime t, bool high) {
     finish_frames(int64_t(std::ceil(t - half_width)));
     const double delta = to - s.level;
     s.level = to;
-    const int64_t first = std::max(s.rendered, int64_t(std::ceil(t - half_width)));
-    const int64_t last = int64_t(std::floor(t + half_width));
-    for (int64_t j = first; j <= last; ++j)
-        s.residual[size_t(j % pending_frames)] += float(delta) * step_residual(double(j) - t);
+    add_step(s, t, float(delta));
 }
 
 void speaker_render(SpeakerTime t) {

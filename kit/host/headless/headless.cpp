@@ -29,6 +29,7 @@ static kit::AudioPull audio_pull = nullptr;
 static std::vector<int16_t> captured;
 static std::deque<ScriptedKey> script;
 static std::function<void()> empty_poll;
+static std::function<void()> present_hook;
 
 struct ProgramEnded {
     int status;
@@ -48,7 +49,10 @@ static bool open_display() {
 
 static void close_display() { display_is_open = false; }
 
-static void present(const uint8_t*) { ++present_count; }
+static void present(const uint8_t*) {
+    ++present_count;
+    if (present_hook) present_hook();
+}
 
 static void poll_events() {
     while (!script.empty() && script.front().at_us <= virtual_us) {
@@ -107,6 +111,7 @@ void start(const Options& o) {
     captured.clear();
     script.clear();
     empty_poll = nullptr;
+    present_hook = nullptr;
     kit::set_host(&host_table);
     kit::clock_reset();
     kit::screen_reset();
@@ -134,6 +139,8 @@ void press_at(uint64_t ms, uint16_t bios_key) {
 }
 
 void on_empty_poll(std::function<void()> callback) { empty_poll = std::move(callback); }
+
+void on_present(std::function<void()> callback) { present_hook = std::move(callback); }
 
 uint64_t now_ms() { return virtual_us / 1000; }
 

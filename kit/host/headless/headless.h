@@ -22,6 +22,9 @@ void press(uint16_t bios_key);                        // typed now
 void press_at(uint64_t ms, uint16_t bios_key);        // typed when the clock reaches ms
 // Called whenever the program polls an empty keyboard; the callback may press keys.
 void on_empty_poll(std::function<void()> callback);
+// Called after each presentation of the screen, so a test sees what a child would see while
+// the program waits without reading keys.
+void on_present(std::function<void()> callback);
 
 // Virtual milliseconds since start.
 uint64_t now_ms();

@@ -58,6 +58,7 @@ void tot1_main(int argc, char** argv) {
         menuget();
         if (menukey == 27) break;
         if (menukey == 'A') runactivity(matchingpictures);
+        if (menukey == 'B') runactivity(game2);
         if (menukey == 'C') runactivity(game3);
     }
     byebye();

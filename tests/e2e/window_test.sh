@@ -56,6 +56,18 @@ wait_for_screen() { # reference.png what
     fail "$2: the window differs from the reference in $diff pixels (see /tmp/tot1-e2e-$2.png)"
 }
 
+# Waits until the window no longer shows the reference picture.
+wait_for_change() { # reference.png what
+    for _ in $(seq 100); do
+        if import -window "$window" "$work/shot.png" 2>/dev/null; then
+            convert "$work/shot.png" -sample 50% "$work/half.png"
+            [ "$(compare -metric AE "$work/half.png" "$1" null: 2>&1 || true)" != "0" ] && return 0
+        fi
+        sleep 0.2
+    done
+    fail "$2: the window still shows the old screen"
+}
+
 wait_for_exit() {
     for _ in $(seq 100); do
         kill -0 "$program" 2>/dev/null || return 0
@@ -74,7 +86,8 @@ notice_lines() { wc -l <"$work/out.txt"; }
 start_program
 wait_for_screen "$work/title.png" title
 type_key b
-sleep 1
+wait_for_change "$work/title.png" counting-board
+type_key Escape
 wait_for_screen "$work/title.png" title-again
 type_key Escape
 wait_for_screen "$work/farewell.png" farewell

@@ -31,8 +31,8 @@ TEST_F(BadData, ProgramRunsToItsNoticeWithMissingOrDamagedFiles) {
             start();
             headless::on_empty_poll([n = 0]() mutable {
                 const uint16_t keys[] = {kit::bios_key_for_char('b'), kit::key_escape,
-                                         kit::key_space};
-                if (n < 3) headless::press(keys[n++]);
+                                         kit::key_escape, kit::key_space};
+                if (n < 4) headless::press(keys[n++]);
             });
             EXPECT_EQ(run_program(), headless::returned);
             EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 18);

@@ -34,8 +34,8 @@ double rms(const std::vector<int16_t>& pcm, size_t from, size_t to) {
 
 TEST_F(Route, AnyArgumentTakesTheSpeakerRouteAndRunsTheClipPrograms) {
     for (const char* name : {"pt.exe", "a.exe", "c.exe"}) make_clip_program(name);
-    answer_with({kit::bios_key_for_char('a'), kit::bios_key_for_char('c'), kit::key_escape,
-                 kit::key_space});
+    answer_with({kit::bios_key_for_char('a'), kit::key_escape, kit::bios_key_for_char('c'),
+                 kit::key_escape, kit::key_escape, kit::key_space});
     run_program({"anything at all"});
     EXPECT_EQ(CardPresent, 0);
     EXPECT_EQ(recorded_clips(),
@@ -67,7 +67,7 @@ TEST_F(Route, CardRoutePlaysTheTuneAndTheJingleBeforeTheMenuTakesKeys) {
 
     start();
     headless::press_at(1800, kit::bios_key_for_char('a')); // typed during the jingle: discarded
-    answer_with({kit::bios_key_for_char('b'), kit::key_escape, kit::key_space});
+    answer_with({kit::bios_key_for_char('b'), kit::key_escape, kit::key_escape, kit::key_space});
     run_program();
     EXPECT_EQ(CardPresent, 1);
     EXPECT_EQ(headless::display_opened_ms(), 1500);

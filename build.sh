@@ -39,9 +39,9 @@ play)
     ;;
 test)
     build build
-    (cd build && ctest --output-on-failure -j"$(nproc)")
+    (cd build && ctest --output-on-failure --timeout 600 -j"$(nproc)")
     build build-sanitize -DTOT1_SANITIZE=ON
-    (cd build-sanitize && ctest --output-on-failure -j"$(nproc)" -LE e2e)
+    (cd build-sanitize && ctest --output-on-failure --timeout 600 -j"$(nproc)" -LE e2e)
     ;;
 *)
     echo "usage: bash build.sh play [ARGS...] | bash build.sh test" >&2

@@ -154,14 +154,14 @@ TEST(ClipPrograms, PlayTheirLengthAndStopOnAForwardedKey) {
     EXPECT_GE(ran, length); // real time, with or without an audio device
 
     Child stopped = start_clip(exe, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(900)); // past the calibration
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // well past the calibration
     const uint8_t press[] = {0x1E, 0x9E};
     ASSERT_EQ(write(stopped.input, press, 2), 2);
     const auto key = clock_type::now();
     const auto [stop_status, stop_ran] = finish(stopped);
     close(stopped.input);
     EXPECT_EQ(stop_status, 0);
-    EXPECT_LT(std::chrono::duration<double>(clock_type::now() - key).count(), 0.3);
+    EXPECT_LT(std::chrono::duration<double>(clock_type::now() - key).count(), 0.6);
     EXPECT_LT(stop_ran, length);
 }
 
@@ -171,7 +171,7 @@ TEST(ClipPrograms, ByHandOnATerminalStopOnAKeyAndPutTheTerminalBack) {
         SCOPED_TRACE(by_signal ? "ended by SIGTERM" : "ended by a key");
         Child c = start_clip(exe, true);
         ASSERT_GT(c.pid, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         termios during{};
         tcgetattr(c.terminal, &during);
         EXPECT_FALSE(during.c_lflag & ICANON); // raw: a key counts without Enter

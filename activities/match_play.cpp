@@ -33,7 +33,8 @@ static int16_t keep;
 static void cutpictures() {
     int16_t pickanimal[50];
     retcode = PCXLIBVIRTUAL(&lib, animalsname, &vhptr, 0, 0);
-    for (int16_t i = 0; i < 50; ++i) pickanimal[i] = i;
+    for (int16_t i = 0; i < 50; ++i)
+        pickanimal[i] = i;
     for (int16_t i = 0; i < 10; ++i) {
         int16_t r = GXGETRANDOM(int16_t(49 - i));
         int16_t toget = pickanimal[r];
@@ -109,7 +110,8 @@ static void showbuffer(GXHEADER* vh, int16_t x1, int16_t y1, int16_t x2, int16_t
 }
 
 static void freepictures() {
-    for (int16_t i = 0; i < 10; ++i) retcode = GXDESTROYVIRTUAL(&animal[i]);
+    for (int16_t i = 0; i < 10; ++i)
+        retcode = GXDESTROYVIRTUAL(&animal[i]);
 }
 
 // Opens door `thex` for the digit `thekey`, shows and says the digit, and closes the door again,
@@ -157,7 +159,8 @@ void playmatch_2() {
     int16_t pickdoor[10], picks[10];
     int16_t toget = 0, j = 0, picknew = 1;
     displaytype = 7;
-    for (int16_t i = 0; i < 10; ++i) checkcode(GXCREATEVIRTUAL(0, &animal[i], displaytype, 60, 90));
+    for (int16_t i = 0; i < 10; ++i)
+        checkcode(GXCREATEVIRTUAL(0, &animal[i], displaytype, 60, 90));
     cutpictures();
     checkcode(GXCREATEVIRTUAL(0, &keepdoor, displaytype, 60, 90));
     retcode = TXSETACTIVEPAGE(GXGETPAGE());
@@ -172,7 +175,8 @@ void playmatch_2() {
         picks[i] = i;
     }
     while (activity == 0) {
-        for (int16_t n = 1; n <= j; ++n) moveline(n, j);
+        for (int16_t n = 1; n <= j; ++n)
+            moveline(n, j);
         if (picknew) {
             int16_t r = GXGETRANDOM(int16_t(9 - j));
             toget = picks[r];

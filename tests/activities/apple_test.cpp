@@ -11,10 +11,12 @@
 #include "kit/worx/worx.h"
 #include "shell/shell.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 namespace {

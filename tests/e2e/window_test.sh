@@ -56,16 +56,20 @@ wait_for_screen() { # reference.png what
     fail "$2: the window differs from the reference in $diff pixels (see /tmp/tot1-e2e-$2.png)"
 }
 
-# Waits until the window no longer shows the reference picture.
-wait_for_change() { # reference.png what
-    for _ in $(seq 100); do
-        if import -window "$window" "$work/shot.png" 2>/dev/null; then
-            convert "$work/shot.png" -sample 50% "$work/half.png"
-            [ "$(compare -metric AE "$work/half.png" "$1" null: 2>&1 || true)" != "0" ] && return 0
-        fi
-        sleep 0.2
+# Types a key until the window no longer shows the reference picture (keys typed while the
+# title jingle plays are discarded by the menu, so the first ones may not count).
+type_until_change() { # key reference.png what
+    for _ in $(seq 15); do
+        type_key "$1"
+        for _ in $(seq 10); do
+            if import -window "$window" "$work/shot.png" 2>/dev/null; then
+                convert "$work/shot.png" -sample 50% "$work/half.png"
+                [ "$(compare -metric AE "$work/half.png" "$2" null: 2>&1 || true)" != "0" ] && return 0
+            fi
+            sleep 0.2
+        done
     done
-    fail "$2: the window still shows the old screen"
+    fail "$3: the window still shows the old screen"
 }
 
 wait_for_exit() {
@@ -85,11 +89,10 @@ notice_lines() { wc -l <"$work/out.txt"; }
 # First run, card route: title, a menu key, the farewell, the notice, the stamp.
 start_program
 wait_for_screen "$work/title.png" title
-type_key b
-wait_for_change "$work/title.png" counting-board
+type_until_change b "$work/title.png" counting-board
 type_key Escape
 wait_for_screen "$work/title.png" title-again
-type_key Escape
+type_until_change Escape "$work/title.png" leaving
 wait_for_screen "$work/farewell.png" farewell
 type_key space
 wait_for_exit
@@ -105,7 +108,7 @@ printf "$(printf '\\x%02x\\x%02x' $((year & 255)) $((year >> 8)))" |
     dd of="$work/play/TOT1.EXE" bs=1 seek="$(stamp_offset)" conv=notrunc status=none
 start_program x
 wait_for_screen "$work/title.png" title-speaker
-type_key Escape
+type_until_change Escape "$work/title.png" leaving-speaker
 wait_for_screen "$work/farewell.png" farewell-speaker
 type_key q
 wait_for_exit

@@ -18,11 +18,6 @@
 namespace {
 
 std::vector<std::vector<uint8_t>> frames; // every frame the host was given
-kit::Host capture;
-
-void grab(const uint8_t* px) {
-    frames.emplace_back(px, px + 640 * 480);
-}
 
 uint8_t pattern(int x, int y) {
     return uint8_t((x * 7 + y * 3) % 15 + 1);
@@ -32,9 +27,8 @@ class Fx : public ::testing::Test {
   protected:
     void SetUp() override {
         headless::start();
-        capture = kit::host();
-        capture.present = grab;
-        kit::set_host(&capture);
+        headless::on_present(
+            [] { frames.emplace_back(headless::pixels(), headless::pixels() + 640 * 480); });
         frames.clear();
     }
 

@@ -17,11 +17,6 @@
 namespace {
 
 std::vector<std::vector<uint8_t>> frames; // every frame the host was given
-kit::Host capture;
-
-void grab(const uint8_t* px) {
-    frames.emplace_back(px, px + 640 * 480);
-}
 
 // The screen before the sprite: colours 1 to 3 only.
 uint8_t background(int x, int y) {
@@ -39,9 +34,8 @@ class Sprite : public ::testing::Test {
   protected:
     void SetUp() override {
         headless::start();
-        capture = kit::host();
-        capture.present = grab;
-        kit::set_host(&capture);
+        headless::on_present(
+            [] { frames.emplace_back(headless::pixels(), headless::pixels() + 640 * 480); });
         frames.clear();
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x)

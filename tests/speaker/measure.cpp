@@ -116,4 +116,23 @@ Likeness likeness(const std::vector<int16_t>& captured, size_t from,
     return best;
 }
 
+ClipPeaks clip_peaks(const std::vector<int16_t>& captured, size_t loop_from, size_t loop_to,
+                     size_t edge) {
+    auto peak = [&](size_t from, size_t to, size_t* where) {
+        double best = 0;
+        for (size_t i = from; i < std::min(to, captured.size()); ++i)
+            if (std::abs(double(captured[i])) > best) {
+                best = std::abs(double(captured[i]));
+                if (where) *where = i;
+            }
+        return best;
+    };
+    ClipPeaks p{};
+    const size_t speech_from = loop_from + edge, speech_to = loop_to > edge ? loop_to - edge : 0;
+    p.speech = peak(speech_from, speech_to, nullptr);
+    p.onset = peak(0, speech_from, &p.onset_at);
+    p.offset = peak(speech_to, captured.size(), &p.offset_at);
+    return p;
+}
+
 } // namespace speaker_test

@@ -4,6 +4,7 @@
 //   speaker_clicks RUN_DIR [--wav DIR] [CLIP...]   (default: every clip of the run directory)
 // With --wav, the sound of each clip on each machine is also written to DIR/<clip>-<pc>.wav.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "kit/host/headless/headless.h"
 #include "kit/pc/pc.h"
+#include "kit/speaker/speaker.h"
 #include "speaker/block.h"
 #include "tests/speaker/measure.h"
 #include "tests/speaker/player_run.h"
@@ -60,8 +62,8 @@ int main(int argc, char** argv) {
     const kit::PcProfile* machines[] = {&kit::pc_profile_xt(), &kit::pc_profile_at(),
                                         &kit::pc_profile_fast()};
     std::vector<double> ratios[std::size(machines)];
-    std::printf("%-8s %-5s %8s %8s %8s %9s %9s %7s\n", "clip", "pc", "speech", "onset", "offset",
-                "onset s", "offset s", "ratio");
+    std::printf("%-8s %-5s %8s %8s %8s %9s %9s %7s %7s\n", "clip", "pc", "speech", "onset",
+                "offset", "onset s", "offset s", "ratio", "added");
     for (const std::string& name : names) {
         Clip clip;
         if (!readvoc(read_file(run / (name + ".voc")), clip.samples, clip.rate)) {
@@ -83,10 +85,23 @@ int main(int argc, char** argv) {
             const size_t from = size_t(seconds(w[first].cycle) * 48000);
             const size_t to = size_t(seconds(w[w.size() - 2].cycle) * 48000);
             const ClipPeaks p = clip_peaks(headless::audio(), from, to, edge);
+            // What the model adds to the line's own sound, anywhere in the capture.
+            std::vector<double> toggles;
+            bool high = false;
+            for (const kit::PcPortWrite& pw : w)
+                if (bool(pw.value & 2) != high) {
+                    high = !high;
+                    toggles.push_back(seconds(pw.cycle) * 48000);
+                }
+            const auto& a = headless::audio();
+            const std::vector<double> line = line_sound(toggles, a.size());
+            double added = 0;
+            for (size_t i = 0; i < a.size(); ++i)
+                added = std::max(added, std::abs(a[i] - line[i] * kit::speaker_full_scale));
             ratios[k].push_back(p.click_ratio());
-            std::printf("%-8s %-5s %8.0f %8.0f %8.0f %9.3f %9.3f %7.2f\n", name.c_str(),
+            std::printf("%-8s %-5s %8.0f %8.0f %8.0f %9.3f %9.3f %7.2f %7.3f\n", name.c_str(),
                         machines[k]->name, p.speech, p.onset, p.offset, double(p.onset_at) / 48000,
-                        double(p.offset_at) / 48000, p.click_ratio());
+                        double(p.offset_at) / 48000, p.click_ratio(), added / p.speech);
             if (!wav_dir.empty())
                 headless::save_wav((wav_dir / (name + "-" + machines[k]->name + ".wav")).string());
         }

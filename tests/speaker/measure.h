@@ -34,6 +34,11 @@ struct Likeness {
 Likeness likeness(const std::vector<int16_t>& captured, size_t from,
                   const std::vector<double>& reference, long max_lag);
 
+// The sound of a speaker line that starts low and toggles at each of the given times (in frames,
+// rising), as an ideal speaker of the same band would make it: the time the line is high within
+// each frame, through the band of `speaker_reference`, at full scale 1.
+std::vector<double> line_sound(const std::vector<double>& toggles, size_t frames);
+
 // The loudest moments of a clip program's sound, split at the frames where its output loop began
 // and ended: the speech between them (`edge` frames in from each end), and the onset and the
 // offset outside (everything before the speech, and everything after it).

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +148,7 @@ TEST_F(Dos, PrintShowsCodePage437InTheTerminalsCharacterSet) {
         std::fflush(stdout);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   c.utf8 ? "\xE2\x94\x8C-\xE2\x94\x80\n" : "\xDA-\xC4\n");
+        EXPECT_STREQ(setlocale(LC_CTYPE, nullptr), "C"); // the program's own locale is kept
     }
     for (const char* var : vars)
         unsetenv(var);

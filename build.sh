@@ -35,10 +35,11 @@ build() { # build directory, extra CMake options
 # TOT1_SCREENSHOT_URL, when set, is the web folder where build-package/screenshots/*.png are
 # published, for the metainfo's screenshot links.
 package() {
-    # Debian's hardening flags, less -g (the package is stripped) and less making an error of
-    # printf with a format that is not a literal (the exit notice prints its lines so)
+    # Debian's hardening flags, all of them, less -g (the package is stripped) and less making
+    # an error of printf with a format that is not a literal (the exit notice prints its lines so)
     local cppflags
-    export DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP="-g -Werror=format-security"
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_STRIP=-g \
+        DEB_CXXFLAGS_MAINT_STRIP="-g -Werror=format-security"
     cppflags=$(dpkg-buildflags --get CPPFLAGS)
     build build-package -DCMAKE_BUILD_TYPE=Release -DTOT1_TESTS=OFF \
         -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \

@@ -50,6 +50,7 @@ static bool open_display() {
     for (int k = 0; k < 16; ++k)
         palette_argb[k] = 0xFF000000u | uint32_t(vga_palette[k].r) << 16 |
                           uint32_t(vga_palette[k].g) << 8 | vga_palette[k].b;
+    system_arrow(true);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
     return true;
@@ -57,6 +58,7 @@ static bool open_display() {
 
 static void close_display() {
     if (!window) return;
+    system_arrow(false);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

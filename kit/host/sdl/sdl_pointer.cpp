@@ -6,6 +6,18 @@
 
 namespace kit {
 
+static SDL_Cursor* arrow = nullptr;
+
+void system_arrow(bool on) {
+    if (on && !arrow) {
+        arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        if (arrow) SDL_SetCursor(arrow);
+    } else if (!on && arrow) {
+        SDL_FreeCursor(arrow);
+        arrow = nullptr;
+    }
+}
+
 SDL_Rect screen_rect(SDL_Renderer* renderer) {
     int w = screen_width, h = screen_height;
     SDL_GetRendererOutputSize(renderer, &w, &h);

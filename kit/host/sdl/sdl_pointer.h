@@ -5,6 +5,9 @@
 
 namespace kit {
 
+// Shows the system's arrow over the window (on), or lets it go (off, before the window closes).
+void system_arrow(bool on);
+
 // The window pixels the 640×480 screen is drawn on (see screen_viewport).
 SDL_Rect screen_rect(SDL_Renderer* renderer);
 

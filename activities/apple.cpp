@@ -3,12 +3,14 @@
 #include "activities/activities.h"
 
 #include "kit/keyboard/keyboard.h"
+#include "kit/reset.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 
 GXHEADER gate;
 FXIMAGE fx_gate;
 FXSPRITE sp_gate;
+static const kit::ResetToInitial apple_state(gate, fx_gate, sp_gate);
 
 namespace {
 

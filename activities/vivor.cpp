@@ -3,6 +3,7 @@
 #include "activities/activities.h"
 
 #include "kit/keyboard/keyboard.h"
+#include "kit/reset.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 
@@ -20,6 +21,8 @@ static GXHEADER object, blankobject, smallblank;
 static int16_t picknumber[10];
 static int16_t thispage;
 static int16_t gameover, goodkey, showhint;
+static const kit::ResetToInitial vivor_state(toguess, object, blankobject, smallblank, picknumber,
+                                             thispage, gameover, goodkey, showhint);
 
 // Copies a tile-sized buffer into cell `c` of the board (cells run down each column).
 static void showcell(GXHEADER* tile, int16_t c) {

@@ -2,6 +2,7 @@
 #include "shell/shell.h"
 
 #include "kit/keyboard/keyboard.h"
+#include "kit/reset.h"
 #include "sound/sound.h"
 
 int16_t firsttime = 1;
@@ -11,6 +12,7 @@ char avoc[6] = "a.voc";
 char bvoc[6] = "b.voc";
 char cvoc[6] = "c.voc";
 static char titlename[] = "title.pcx";
+static const kit::ResetToInitial title_state(firsttime, jingle, avoc, bvoc, cvoc);
 
 static void framerect(int16_t colour, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     retcode = GRSETFILLSTYLE(0, colour, 0);

@@ -2,9 +2,9 @@
 // tree; a right answer is praised and some apples fall or fly back up, a wrong one brings a hint.
 #include "activities/activities.h"
 
+#include "common/globals.h"
 #include "kit/keyboard/keyboard.h"
 #include "kit/reset.h"
-#include "shell/shell.h"
 #include "sound/sound.h"
 
 GXHEADER gate;

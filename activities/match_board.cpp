@@ -2,8 +2,8 @@
 // in the full-screen work buffer and revealed with the spiral transition.
 #include "activities/activities.h"
 
+#include "common/globals.h"
 #include "kit/reset.h"
-#include "shell/shell.h"
 
 int16_t offset;
 char key;

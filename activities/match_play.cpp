@@ -2,9 +2,9 @@
 // the door of the picture shown, and every find sets one more line bouncing in the lower panel.
 #include "activities/activities.h"
 
+#include "common/globals.h"
 #include "kit/keyboard/keyboard.h"
 #include "kit/reset.h"
-#include "shell/shell.h"
 #include "sound/sound.h"
 
 #include <algorithm>

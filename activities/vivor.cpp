@@ -2,9 +2,9 @@
 // pressed, a reward clip for a right answer and counting hints for wrong ones.
 #include "activities/activities.h"
 
+#include "common/globals.h"
 #include "kit/keyboard/keyboard.h"
 #include "kit/reset.h"
-#include "shell/shell.h"
 #include "sound/sound.h"
 
 int16_t toguess;

@@ -1,8 +1,8 @@
 // Praise after a right answer: one of sixteen reward clips, picked at random.
 #include "sound/sound.h"
 
+#include "common/globals.h"
 #include "kit/reset.h"
-#include "shell/shell.h"
 
 // Reward clips by pick 1 to 16, rewritten in place to "….exe" on the speaker route.
 char hooraytable[16][11] = {"i1gain.voc", "j4.voc", "v2.voc", "k2.voc", "j6.voc", "v1.voc",

@@ -1,8 +1,8 @@
 // Speaking a number and showing the number card: spelled name, digit and red counting dots.
 #include "sound/sound.h"
 
+#include "common/globals.h"
 #include "kit/reset.h"
-#include "shell/shell.h"
 
 // Number clips, rewritten in place to "….exe" on the speaker route.
 char numberclips[10][10] = {"ZERO.voc", "one.voc", "two.voc",   "three.voc", "four.voc",

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what TOT1 needs (Debian 12, as root), builds it, and then plays it or tests it.
 #   bash build.sh play [ARGS...]   build and start TOT1.EXE (any argument: speaker route)
-#   bash build.sh test             build, then run every test (also under the sanitizers and on
-#                                  the Debian package)
+#   bash build.sh test             build with warnings as errors, then run every test (also
+#                                  under the sanitizers and on the Debian package)
 #   bash build.sh package          build build/tot1_<version>_amd64.deb (Release, stripped)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -62,9 +62,9 @@ play)
     exec ./TOT1.EXE "$@"
     ;;
 test)
-    build build
+    build build -DTOT1_WERROR=ON
     (cd build && ctest --output-on-failure --timeout 600 -j"$(nproc)" -LE package)
-    build build-sanitize -DTOT1_SANITIZE=ON
+    build build-sanitize -DTOT1_SANITIZE=ON -DTOT1_WERROR=ON
     (cd build-sanitize && ctest --output-on-failure --timeout 600 -j"$(nproc)" -LE e2e)
     package
     (cd build && ctest --output-on-failure --timeout 600 -L package)

@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libadplug-dev
           libsndfile1-dev espeak-ng libfreetype-dev zlib1g-dev libpng-dev libsdl2-dev
-          fonts-noto-color-emoji fonts-dejavu-core xfonts-terminus xvfb xauth x11-utils xdotool
+          fonts-noto-color-emoji fonts-dejavu-core fonts-dejavu-extra xfonts-terminus xvfb xauth x11-utils xdotool
           imagemagick sox)
 
 install_missing() {

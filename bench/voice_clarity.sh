@@ -13,7 +13,8 @@
 # VOICE is ENGINE:NAME[:ARGS] with ENGINE espeak-ng, festival or flite, e.g.
 #   espeak-ng:en-us+klatt4   espeak-ng:en-us+f4:-p 70 -s 130   festival:cmu_us_slt_arctic_hts
 #   flite:slt                 and an optional "|SOX EFFECTS" applied before make_voc
-#   (e.g. "festival:cmu_us_slt_arctic_hts|tempo 0.9").
+#   (e.g. "festival:cmu_us_slt_arctic_hts|tempo 0.9"). espeak-ng, and festival with
+#   festvox-us-slt-hts, are needed only to compare their voices.
 # VERBOSE=1 prints what was heard for each clip.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -8,9 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libadplug-dev
-          libsndfile1-dev espeak-ng libfreetype-dev zlib1g-dev libpng-dev libsdl2-dev
-          fonts-noto-color-emoji fonts-dejavu-core xfonts-terminus xvfb xauth x11-utils xdotool
-          imagemagick sox dpkg-dev fakeroot file lintian desktop-file-utils appstream)
+          libsndfile1-dev flite libfreetype-dev zlib1g-dev libpng-dev libsdl2-dev
+          fonts-noto-color-emoji fonts-dejavu-core fonts-dejavu-extra xfonts-terminus xvfb xauth
+          x11-utils xdotool imagemagick sox pocketsphinx pocketsphinx-en-us dpkg-dev fakeroot file
+          lintian desktop-file-utils appstream)
 
 install_missing() {
     local missing=()

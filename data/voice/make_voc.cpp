@@ -1,4 +1,4 @@
-// Build tool: turns a spoken recording (espeak-ng's 22050 Hz WAV) into a voice clip: resampled
+// Build tool: turns a spoken recording (a WAV file at any rate) into a voice clip: resampled
 // to 12048 Hz, silence trimmed, peak at −1 dBFS, 30 ms of silence at both ends, written as VOC.
 #include "data/voice/clip.h"
 

@@ -39,13 +39,12 @@ TEST_F(Vivor, BoardAppearsThroughTheRandomEffectAndEscReleasesItsBuffers) {
     EXPECT_EQ(count_cells(l, Cell::tile), waits[0].tiles);
     EXPECT_EQ(count_cells(l, Cell::blank), 9 - waits[0].tiles);
 
-    // The keypad picture, 126 × 320, at (330, 15); its right edge from x 446 lies under the
-    // lettering of "Number" where that reaches out of the title box.
+    // The keypad picture, 126 × 320, at (330, 15), whole beside the title box.
     const std::vector<uint8_t> keypad = library_picture("keypad.pcx", 126, 320);
     ASSERT_EQ(keypad.size(), 126u * 320u);
     int differ = 0;
     for (int y = 0; y < 320; ++y)
-        for (int x = 0; x < 116; ++x)
+        for (int x = 0; x < 126; ++x)
             differ += at(board, 330 + x, 15 + y) != keypad[y * 126 + x];
     EXPECT_EQ(differ, 0);
 

@@ -1,5 +1,5 @@
 // Checks the big font file hed44.gft: its layout parses to the byte, and its glyphs have the
-// shapes and proportions of a bold 44-pixel sans.
+// shapes and proportions of a bold condensed 36-pixel sans.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,9 +54,9 @@ class BigFont : public ::testing::Test {
     Gft f;
 };
 
-TEST_F(BigFont, CellAndRangeFitABold44PixelFont) {
-    EXPECT_GE(f.height, 44);
-    EXPECT_LE(f.height, 56);
+TEST_F(BigFont, CellAndRangeFitABold36PixelFont) {
+    EXPECT_GE(f.height, 36);
+    EXPECT_LE(f.height, 46);
     EXPECT_GT(f.baseline, f.height / 2);
     EXPECT_LT(f.baseline, f.height);
     for (int ch : {' ', '0', '9', 'A', 'Z', 'a', 'z', '~'}) EXPECT_TRUE(f.has(ch)) << ch;
@@ -73,8 +73,8 @@ TEST_F(BigFont, LetterAStandsOnTheBaselineAndIsBold) {
             }
     ASSERT_GE(top, 0) << "A has no ink";
     EXPECT_EQ(bottom, f.baseline - 1) << "A does not stand on the baseline";
-    EXPECT_GE(bottom - top + 1, 28) << "capital too small for a 44-pixel font";
-    EXPECT_LE(bottom - top + 1, 36);
+    EXPECT_GE(bottom - top + 1, 23) << "capital too small for a 36-pixel font";
+    EXPECT_LE(bottom - top + 1, 30);
     // bold strokes: the legs on the bottom row are several pixels thick
     int run = 0, longest = 0;
     for (int x = 0; x < f.advance['A' - f.first]; ++x) {

@@ -29,18 +29,19 @@ struct ClipCase {
     double min_s, max_s;
 };
 
-// Every clip the program plays: menu letters, jingle, numbers and praise.
+// Every clip the program plays: menu letters, jingle, numbers and praise (a short cheer such as
+// "Hurray!" takes under half a second).
 const ClipCase all_clips[] = {
     {"a.voc", 0.3, 1.5},     {"b.voc", 0.3, 1.5},      {"c.voc", 0.3, 1.5},
     {"pt.voc", 2.5, 3.5},    {"ZERO.voc", 0.3, 1.5},   {"one.voc", 0.3, 1.5},
     {"two.voc", 0.3, 1.5},   {"three.voc", 0.3, 1.5},  {"four.voc", 0.3, 1.5},
     {"five.voc", 0.3, 1.5},  {"six.voc", 0.3, 1.5},    {"seven.voc", 0.3, 1.5},
     {"eight.voc", 0.3, 1.5}, {"nine.voc", 0.3, 1.5},   {"i1gain.voc", 1.5, 4.0},
-    {"j4.voc", 0.5, 3.0},    {"v2.voc", 0.5, 3.0},     {"k2.voc", 0.5, 3.0},
-    {"j6.voc", 0.5, 3.0},    {"v1.voc", 0.5, 3.0},     {"j3.voc", 0.5, 3.0},
-    {"v3.voc", 0.5, 3.0},    {"v4.voc", 0.5, 3.0},     {"v5.voc", 0.5, 3.0},
-    {"v6.voc", 0.5, 3.0},    {"k1.voc", 0.5, 3.0},     {"j5.voc", 0.5, 3.0},
-    {"k3.voc", 0.5, 3.0},    {"k4.voc", 0.5, 3.0},     {"k5.voc", 0.5, 3.0},
+    {"j4.voc", 0.4, 3.0},    {"v2.voc", 0.4, 3.0},     {"k2.voc", 0.4, 3.0},
+    {"j6.voc", 0.4, 3.0},    {"v1.voc", 0.4, 3.0},     {"j3.voc", 0.4, 3.0},
+    {"v3.voc", 0.4, 3.0},    {"v4.voc", 0.4, 3.0},     {"v5.voc", 0.4, 3.0},
+    {"v6.voc", 0.4, 3.0},    {"k1.voc", 0.4, 3.0},     {"j5.voc", 0.4, 3.0},
+    {"k3.voc", 0.4, 3.0},    {"k4.voc", 0.4, 3.0},     {"k5.voc", 0.4, 3.0},
 };
 
 TEST(VoiceClips, AreSingleBlockVocFilesOfTheRightLength) {

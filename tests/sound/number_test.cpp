@@ -79,7 +79,7 @@ TEST_F(Number, CardHasItsFrameYellowFaceAndRowsOfDots) {
     auto [digit_left, digit_right] = ink(350, 385);
     EXPECT_NEAR((name_left + name_right) / 2.0, 310, 3);
     EXPECT_NEAR((digit_left + digit_right) / 2.0, 310, 3);
-    EXPECT_GT(name_right - name_left, 150); // "N I N E", spaced
+    EXPECT_GT(name_right - name_left, 105); // "N I N E", spaced: "NINE" alone is under 90
     EXPECT_EQ(headless::pixel(310, 327 + 12), 14); // nothing of the name far below its baseline
 }
 

@@ -30,6 +30,9 @@ static std::vector<int16_t> captured;
 static std::deque<ScriptedKey> script;
 static std::function<void()> empty_poll;
 static std::function<void()> present_hook;
+static std::function<void()> poll_hook;
+static bool close_requested = false;
+static std::vector<int16_t> dropped; // audio mixed when it is not kept
 
 struct ProgramEnded {
     int status;
@@ -55,6 +58,11 @@ static void present(const uint8_t*) {
 }
 
 static void poll_events() {
+    if (poll_hook) poll_hook();
+    if (close_requested) {
+        close_requested = false;
+        kit::exit_program(0);
+    }
     while (!script.empty() && script.front().at_us <= virtual_us) {
         uint16_t key = script.front().bios_key;
         script.pop_front();
@@ -64,7 +72,9 @@ static void poll_events() {
 
 static uint64_t now_us() { return virtual_us; }
 
-static uint32_t time_of_day_ms() { return 36'000'000u + uint32_t(virtual_us / 1000); }
+static uint32_t time_of_day_ms() {
+    return uint32_t((options.time_of_day_ms + virtual_us / 1000) % 86'400'000);
+}
 
 // Frames of output audio due by a given time.
 static uint64_t frames_at(uint64_t us) { return us * kit::audio_rate / 1'000'000; }
@@ -73,9 +83,10 @@ static void wait_until(uint64_t us) {
     if (us <= virtual_us) return;
     if (audio_pull) {
         uint64_t due = frames_at(us) - frames_at(virtual_us);
-        size_t start = captured.size();
-        captured.resize(start + due);
-        audio_pull(captured.data() + start, int(due));
+        std::vector<int16_t>& out = options.keep_audio ? captured : dropped;
+        size_t start = options.keep_audio ? captured.size() : 0;
+        out.resize(start + due);
+        audio_pull(out.data() + start, int(due));
     }
     virtual_us = us;
 }
@@ -112,6 +123,8 @@ void start(const Options& o) {
     script.clear();
     empty_poll = nullptr;
     present_hook = nullptr;
+    poll_hook = nullptr;
+    close_requested = false;
     kit::set_host(&host_table);
     kit::clock_reset();
     kit::screen_reset();
@@ -142,6 +155,10 @@ void on_empty_poll(std::function<void()> callback) { empty_poll = std::move(call
 
 void on_present(std::function<void()> callback) { present_hook = std::move(callback); }
 
+void on_poll_events(std::function<void()> callback) { poll_hook = std::move(callback); }
+
+void close_window() { close_requested = true; }
+
 uint64_t now_ms() { return virtual_us / 1000; }
 
 const uint8_t* pixels() { return kit::screen_pixels(); }
@@ -149,6 +166,8 @@ const uint8_t* pixels() { return kit::screen_pixels(); }
 uint8_t pixel(int x, int y) { return kit::screen_pixels()[y * kit::screen_width + x]; }
 
 bool display_open() { return display_is_open; }
+
+bool audio_open() { return audio_pull != nullptr; }
 
 int64_t display_opened_ms() { return display_opened_us < 0 ? -1 : display_opened_us / 1000; }
 

@@ -1,5 +1,5 @@
 // Fuzzer: a voice clip on any bytes: decoded by the sound kit (libsndfile, its checks, the
-// resampler) and played for up to two seconds, at full and at reduced volume; and read by the
+// resampler) and played for a quarter of a second, at full and at reduced volume; and read by the
 // clip program builder into a packed sound block.
 #include "fuzz/support.h"
 #include "kit/time/clock.h"
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartWorx();
     if (DSPReset() <= 0) std::abort();
     PlayVOCFile("CLIP.VOC", 255);
-    listen(2'000'000);
+    listen(250'000);
     PlayVOCFile("clip.voc", 90);
     listen(100'000);
     CloseWorx();

@@ -32,6 +32,21 @@ export LC_ALL=C SDL_AUDIODRIVER=dummy
 
 now_ms() { date +%s%3N; }
 
+# The program's window once it has settled (the renderer may replace the first one).
+find_window() {
+    local first second
+    for _ in $(seq 40); do
+        first=$(xdotool search --onlyvisible --name '^TOT1$' 2>/dev/null | tail -n 1) || true
+        sleep 0.5
+        second=$(xdotool search --onlyvisible --name '^TOT1$' 2>/dev/null | tail -n 1) || true
+        if [ -n "$first" ] && [ "$first" = "$second" ]; then
+            echo "$first"
+            return 0
+        fi
+    done
+    return 1
+}
+
 # close_at ROUTE_ARGS... -- KEY@SECONDS... CLOSE_SECONDS: starts TOT1.EXE, types each key at its
 # time after the window appears, closes the window at CLOSE_SECONDS and measures the end.
 close_at() {
@@ -44,8 +59,7 @@ close_at() {
     local program=$!
     pids+=("$program")
     local window
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^TOT1$' | head -n 1) ||
-        fail "no window appeared"
+    window=$(find_window) || fail "no window appeared"
     local start
     start=$(now_ms)
     for k in "${keys[@]}"; do

@@ -2,8 +2,9 @@
 # Installs what TOT1 needs (Debian 12, as root), builds it, and then plays it or tests it.
 #   bash build.sh play [ARGS...]   build and start TOT1.EXE (any argument: speaker route)
 #   bash build.sh test             build with warnings as errors, then run every test (also
-#                                  under the sanitizers and on the Debian package)
+#                                  under the sanitizers, on the Debian package, and the fuzzers)
 #   bash build.sh package          build build/tot1_<version>_amd64.deb (Release, stripped)
+#   bash build.sh fuzz [SECONDS]   build the fuzzers (clang) and run each for SECONDS (60)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,7 +12,8 @@ packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
           libsndfile1-dev flite libfreetype-dev zlib1g-dev libpng-dev libsdl2-dev
           fonts-noto-color-emoji fonts-dejavu-core fonts-dejavu-extra xfonts-terminus xvfb xauth
           x11-utils xdotool imagemagick sox pocketsphinx pocketsphinx-en-us dpkg-dev fakeroot file
-          lintian desktop-file-utils appstream)
+          lintian desktop-file-utils appstream
+          clang-14 libfuzzer-14-dev libclang-rt-14-dev)
 
 install_missing() {
     local missing=()
@@ -54,6 +56,12 @@ package() {
     ls build/tot1_*.deb
 }
 
+build_fuzzers() {
+    CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTOT1_FUZZ=ON >/dev/null
+    cmake --build build-fuzz -j"$(nproc)" --target tot1_fuzzers
+}
+
 install_missing
 case "${1:-play}" in
 play)
@@ -69,12 +77,19 @@ test)
     (cd build-sanitize && ctest --output-on-failure --timeout 600 -j"$(nproc)" -LE e2e)
     package
     (cd build && ctest --output-on-failure --timeout 600 -L package)
+    build_fuzzers
+    bash fuzz/run.sh build-fuzz 5
     ;;
 package)
     package
     ;;
+fuzz)
+    build_fuzzers
+    bash fuzz/run.sh build-fuzz "${2:-60}"
+    ;;
 *)
-    echo "usage: bash build.sh play [ARGS...] | bash build.sh test | bash build.sh package" >&2
+    echo "usage: bash build.sh play [ARGS...] | bash build.sh test | bash build.sh package |" \
+        "bash build.sh fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

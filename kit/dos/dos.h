@@ -58,8 +58,9 @@ FILE* dos_fopen(const char* name, const char* mode);
 
 namespace kit {
 
-// Called by exit_program before the process ends; a test harness installs one that throws, so
-// that a test sees the program end and its status. A hook that returns lets the process end.
+// Called by exit_program once the child, the sound output and the display are closed, before the
+// process ends; a test harness installs one that throws, so that a test sees the program end and
+// its status. A hook that returns lets the process end.
 using ExitHook = void (*)(int status);
 void set_exit_hook(ExitHook hook);
 

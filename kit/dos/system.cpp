@@ -31,9 +31,9 @@ void set_exit_hook(ExitHook hook) { exit_hook = hook; }
 
 void exit_program(int status) {
     stop_child();
-    if (exit_hook) exit_hook(status);
     host().close_audio();
     host().close_display();
+    if (exit_hook) exit_hook(status);
     std::fflush(stdout);
     std::exit(status);
 }

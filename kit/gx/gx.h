@@ -123,3 +123,13 @@ int16_t FXSETEFFECT(int16_t effect); // 4 explode, 5 random, 8 spiral, 9 split
 int16_t FXSETGRAIN(int16_t cell_width, int16_t cell_height, int16_t step);
 int16_t FXVIRTUALDISPLAY(GXHEADER* vh, int16_t sx, int16_t sy, int16_t x1, int16_t y1, int16_t x2,
                          int16_t y2, int16_t direction);
+
+namespace kit {
+
+// Work buffers, images and sprites made and not yet destroyed.
+struct GxLive {
+    int buffers, images, sprites;
+};
+GxLive gx_live();
+
+} // namespace kit

@@ -49,6 +49,8 @@ Rect clip_to(const Rect& r, const Surface& s) {
     return {std::max(r.x1, 0), std::max(r.y1, 0), std::min(r.x2, s.w - 1), std::min(r.y2, s.h - 1)};
 }
 
+int live_buffers() { return int(buffers.size()); }
+
 Surface screen_surface() { return {screen_pixels(), screen_width, screen_height, true}; }
 
 Surface buffer_surface(const GXHEADER* vh) {

@@ -68,4 +68,7 @@ template <class Visit> void bresenham_walk(int x1, int y1, int x2, int y2, Visit
 // The pause of FXSETDELAY in milliseconds, between the steps of transitions and sprite moves.
 int fx_delay_ms();
 
+// Work buffers alive.
+int live_buffers();
+
 } // namespace kit::gx

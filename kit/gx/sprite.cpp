@@ -82,6 +82,10 @@ static const OnReset sprite_reset_hook(sprite_reset);
 
 } // namespace kit::gx
 
+kit::GxLive kit::gx_live() {
+    return {gx::live_buffers(), int(gx::images.size()), int(gx::sprites.size())};
+}
+
 using namespace kit::gx;
 
 // Pixels of this colour are left out of images made from now on.

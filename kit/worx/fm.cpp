@@ -84,10 +84,13 @@ bool read_number(const std::vector<uint8_t>& b, size_t& at, uint32_t& value) {
 
 // Walks the music block: delay and event pairs that lie wholly inside the file, up to the file's
 // end or an end-of-track event, with some time in them (a tune of zero length would spin the
-// player for ever). Only channel messages and meta events are accepted.
+// player for ever). Only channel messages with 7-bit data and meta events are accepted, and a
+// note only on a channel that has had a program change: the player looks a note's instrument up
+// by its channel's program number without a check.
 bool cmf_music_ok(const std::vector<uint8_t>& b, size_t at) {
     uint64_t ticks = 0;
     uint8_t status = 0;
+    bool programmed[16] = {};
     while (at < b.size()) {
         uint32_t delay = 0;
         if (!read_number(b, at, delay) || at >= b.size()) return false;
@@ -104,6 +107,10 @@ bool cmf_music_ok(const std::vector<uint8_t>& b, size_t at) {
         } else if (status >= 0x80 && status < 0xF0) {
             const size_t data = (status & 0xE0) == 0xC0 ? 1 : 2; // program, pressure: one byte
             if (data > b.size() - at) return false;
+            if ((b[at] | (data == 2 ? b[at + 1] : 0)) & 0x80) return false;
+            const uint8_t channel = status & 0x0F;
+            if ((status & 0xF0) == 0xC0) programmed[channel] = true;
+            if ((status & 0xF0) == 0x90 && b[at + 1] != 0 && !programmed[channel]) return false;
             at += data;
         } else {
             return false;

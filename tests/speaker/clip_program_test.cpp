@@ -165,6 +165,23 @@ TEST(ClipPrograms, PlayTheirLengthAndStopOnAForwardedKey) {
     EXPECT_LT(stop_ran, length);
 }
 
+// The main program ends a clip program that still plays (its window was closed) with SIGTERM:
+// the signal ends it then, also when an audio device is open (SDL's dummy one here), instead of
+// being taken as a quit request that the player never reads.
+TEST(ClipPrograms, EndOnTermWhilePlaying) {
+    const fs::path exe = longest_clip();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Child c = start_clip(exe, false);
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_GT(c.pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    kill(c.pid, SIGTERM);
+    const auto [status, ran] = finish(c);
+    close(c.input);
+    EXPECT_EQ(status, 128 + SIGTERM);
+    EXPECT_LT(ran, clip_seconds(exe));
+}
+
 TEST(ClipPrograms, ByHandOnATerminalStopOnAKeyAndPutTheTerminalBack) {
     const fs::path exe = longest_clip();
     for (bool by_signal : {false, true}) {

@@ -127,7 +127,19 @@ TEST_F(FmTest, UnplayableTunesAreSilentAndHarmless) {
     torn.resize(torn.size() - 6); // the last note-off cut in two
     worx_test::write_bytes("torn.cmf", torn);
     worx_test::write_bytes("still.cmf", worx_test::cmf_tune({})); // no time passes: would spin
-    for (const char* name : {"missing.cmf", "noise.cmf", "cut.cmf", "torn.cmf", "still.cmf"}) {
+    // The player takes an instrument for a note from its channel's program change, with no
+    // check: a note on a channel that has had none, or a program number that is not a 7-bit
+    // data byte, would have it read outside its instrument table.
+    constexpr size_t program = 57; // the program change on channel 0 at the music's start
+    std::vector<uint8_t> unset = worx_test::cmf_tune(tune);
+    ASSERT_EQ(unset[program], 0xC0);
+    unset.erase(unset.begin() + long(program) - 1, unset.begin() + long(program) + 2);
+    worx_test::write_bytes("unset.cmf", unset);
+    std::vector<uint8_t> wide = worx_test::cmf_tune(tune);
+    wide[program + 1] = 0xFE;
+    worx_test::write_bytes("wide.cmf", wide);
+    for (const char* name : {"missing.cmf", "noise.cmf", "cut.cmf", "torn.cmf", "still.cmf",
+                             "unset.cmf", "wide.cmf"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(GetSequence(name), nullptr);
     }

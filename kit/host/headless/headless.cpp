@@ -94,6 +94,14 @@ uint64_t now_ms() {
     return state.virtual_us / 1000;
 }
 
+void on_poll_events(std::function<void()> callback) {
+    state.poll_hook = std::move(callback);
+}
+
+void close_window() {
+    state.close_requested = true;
+}
+
 const uint8_t* pixels() { return kit::screen_pixels(); }
 
 uint8_t pixel(int x, int y) { return kit::screen_pixels()[y * kit::screen_width + x]; }
@@ -104,6 +112,10 @@ bool display_open() {
 
 int64_t display_opened_ms() {
     return state.display_opened_us < 0 ? -1 : state.display_opened_us / 1000;
+}
+
+bool audio_open() {
+    return state.audio_pull != nullptr;
 }
 
 int presents() {

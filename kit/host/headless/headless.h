@@ -13,6 +13,8 @@ struct Options {
     bool display = true;      // false: the display cannot be opened
     bool audio = true;        // false: no audio device opens
     uint32_t budget = 0;      // conventional memory budget in bytes; 0 keeps the default
+    bool keep_audio = true;   // false: audio is mixed as the clock moves but not kept
+    uint32_t time_of_day_ms = 36'000'000; // the time of day at start (10:00), seeds the random
 };
 
 // Installs the headless host on a fresh virtual clock and puts the kit and the program in their
@@ -38,6 +40,11 @@ void on_empty_poll(std::function<void()> callback);
 // the program waits without reading keys.
 void on_present(std::function<void()> callback);
 
+// Called whenever the program takes host events (also while a child program runs).
+void on_poll_events(std::function<void()> callback);
+// The window's close button: the program sees it when it next takes host events.
+void close_window();
+
 // Virtual milliseconds since start.
 uint64_t now_ms();
 
@@ -46,6 +53,7 @@ const uint8_t* pixels();
 uint8_t pixel(int x, int y);
 bool save_png(const std::string& path);
 bool display_open();   // false in text mode
+bool audio_open();     // true while the program holds the audio output
 int64_t display_opened_ms(); // when the display first opened; -1 if it never did
 int presents();        // frames presented so far
 

@@ -25,6 +25,12 @@ static void present(const uint8_t*) {
 }
 
 static void poll_events(const kit::HostInput& in) {
+    if (state.poll_hook) state.poll_hook();
+    if (state.close_requested) {
+        state.close_requested = false;
+        in.close();
+        return;
+    }
     while (!state.script.empty() && state.script.front().at_us <= state.virtual_us) {
         const uint8_t byte = state.script.front().byte;
         state.script.pop_front();
@@ -42,7 +48,7 @@ static uint64_t now_us() {
 }
 
 static uint32_t time_of_day_ms() {
-    return 36'000'000u + uint32_t(state.virtual_us / 1000);
+    return uint32_t((state.options.time_of_day_ms + state.virtual_us / 1000) % 86'400'000);
 }
 
 static kit::HostDate today() {
@@ -58,9 +64,10 @@ static void wait_until(uint64_t us) {
     if (us <= state.virtual_us) return;
     if (state.audio_pull) {
         uint64_t due = frames_at(us) - frames_at(state.virtual_us);
-        size_t start = state.captured.size();
-        state.captured.resize(start + due);
-        state.audio_pull(state.captured.data() + start, int(due));
+        std::vector<int16_t>& out = state.options.keep_audio ? state.captured : state.dropped;
+        const size_t start = state.options.keep_audio ? state.captured.size() : 0;
+        out.resize(start + due);
+        state.audio_pull(out.data() + start, int(due));
     }
     state.virtual_us = us;
 }

@@ -36,6 +36,9 @@ struct HostState {
     std::deque<ScriptedByte> script; // keyboard bytes due at given times
     std::deque<ScriptedClick> clicks; // clicks due at given times
     std::function<void()> present_hook;
+    std::function<void()> poll_hook; // called at each poll, before the script
+    bool close_requested = false;    // the window is to be closed at the next poll
+    std::vector<int16_t> dropped;    // audio mixed when it is not kept
     kit::HostDate date{2024, 5, 17};
     SpawnScript spawn_script;
     RunningChild child;

@@ -24,8 +24,13 @@ static AudioPull audio_pull = nullptr;
 static uint32_t argb[screen_width * screen_height];
 static uint32_t palette_argb[16];
 
+// SDL would take SIGINT and SIGTERM as a quit request; a clip program reads no such requests,
+// and the main program ends through its window. Both end on the signal as any process does.
+static void keep_default_signals() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
+
 static bool open_display() {
     if (window) return true;
+    keep_default_signals();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     window = SDL_CreateWindow("TOT1", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -166,6 +171,7 @@ static void audio_callback(void*, Uint8* stream, int len) {
 
 static bool open_audio(AudioPull pull) {
     if (audio_device) return true;
+    keep_default_signals();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = audio_rate;

@@ -1,0 +1,49 @@
+// Asks a window to close as a window manager's close button does (the WM_DELETE_WINDOW message)
+// and, given the process that owns it, prints the milliseconds until that process has ended.
+// Usage: close_window WINDOW_ID [PID]
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+// True while the process runs: its status file exists and does not say it is a zombie.
+static bool running(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'Z';
+}
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: close_window WINDOW_ID [PID]\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 1;
+    const Window window = std::strtoul(argv[1], nullptr, 0);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const auto sent_at = std::chrono::steady_clock::now();
+    const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+    if (!sent) return 1;
+    if (argc == 2) return 0;
+    using namespace std::chrono;
+    while (running(argv[2])) {
+        if (steady_clock::now() - sent_at > seconds(5)) return 1;
+        std::this_thread::sleep_for(microseconds(500));
+    }
+    std::printf("%ld\n", long(duration_cast<milliseconds>(steady_clock::now() - sent_at).count()));
+    return 0;
+}

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs what TOT1 needs (Debian 12, as root), builds it, and then plays it or tests it.
 #   bash build.sh play [ARGS...]   build and start TOT1.EXE (any argument: speaker route)
-#   bash build.sh test             build, then run every test (also under the sanitizers)
+#   bash build.sh test             build, then run every test (also under the sanitizers and on
+#                                  the Debian package)
+#   bash build.sh package          build build/tot1_<version>_amd64.deb (Release, stripped)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libadplug-dev
           libsndfile1-dev espeak-ng libfreetype-dev zlib1g-dev libpng-dev libsdl2-dev
           fonts-noto-color-emoji fonts-dejavu-core xfonts-terminus xvfb xauth x11-utils xdotool
-          imagemagick sox)
+          imagemagick sox dpkg-dev fakeroot file lintian desktop-file-utils appstream)
 
 install_missing() {
     local missing=()
@@ -29,6 +31,27 @@ build() { # build directory, extra CMake options
     cmake --build "$dir" -j"$(nproc)"
 }
 
+# The Debian package, built in Release in its own build directory and copied into build/.
+# TOT1_SCREENSHOT_URL, when set, is the web folder where build-package/screenshots/*.png are
+# published, for the metainfo's screenshot links.
+package() {
+    # Debian's hardening flags, less -g (the package is stripped) and less making an error of
+    # printf with a format that is not a literal (the exit notice prints its lines so)
+    local cppflags
+    export DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP="-g -Werror=format-security"
+    cppflags=$(dpkg-buildflags --get CPPFLAGS)
+    build build-package -DCMAKE_BUILD_TYPE=Release -DTOT1_TESTS=OFF \
+        -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
+        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+        -DTOT1_SCREENSHOT_URL="${TOT1_SCREENSHOT_URL-}"
+    rm -f build-package/tot1_*.deb
+    (cd build-package && cpack >/dev/null)
+    mkdir -p build
+    cp build-package/tot1_*.deb build/
+    ls build/tot1_*.deb
+}
+
 install_missing
 case "${1:-play}" in
 play)
@@ -39,12 +62,17 @@ play)
     ;;
 test)
     build build
-    (cd build && ctest --output-on-failure --timeout 600 -j"$(nproc)")
+    (cd build && ctest --output-on-failure --timeout 600 -j"$(nproc)" -LE package)
     build build-sanitize -DTOT1_SANITIZE=ON
     (cd build-sanitize && ctest --output-on-failure --timeout 600 -j"$(nproc)" -LE e2e)
+    package
+    (cd build && ctest --output-on-failure --timeout 600 -L package)
+    ;;
+package)
+    package
     ;;
 *)
-    echo "usage: bash build.sh play [ARGS...] | bash build.sh test" >&2
+    echo "usage: bash build.sh play [ARGS...] | bash build.sh test | bash build.sh package" >&2
     exit 2
     ;;
 esac

@@ -3,6 +3,7 @@
 #include "activities/activities.h"
 
 #include "kit/keyboard/keyboard.h"
+#include "kit/pointer/pointer.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 
@@ -103,6 +104,7 @@ void game3() {
     settext();
     retcode = FXSETDELAY(0);
     retcode = FXSETEFFECT(9);
+    kit::pointer_choices({}); // the tree shows no keys to point at
     retcode = FXVIRTUALDISPLAY(&vhptr, 0, 0, 0, 0, 639, bottom, 4);
     int16_t thepage = GXGETPAGE();
     for (i = 0; i < 9; ++i) {

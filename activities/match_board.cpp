@@ -2,6 +2,7 @@
 // in the full-screen work buffer and revealed with the spiral transition.
 #include "activities/activities.h"
 
+#include "kit/pointer/pointer.h"
 #include "shell/shell.h"
 
 int16_t offset;
@@ -55,15 +56,19 @@ static void drawpanel() {
     retcode = TXPUTSTRING("Pictures", 180, 95);
 }
 
-// The door labels "1" to "9" and "0", light red on yellow.
+// The door labels "1" to "9" and "0", light red on yellow; a click on a door's face types its
+// label.
 static void drawlabels() {
+    kit::Choice doors[10];
     retcode = TXSETCOLOR(12, 14);
     for (i = 0; i < 10; ++i) {
         offset = int16_t(i * 60);
         key = char('1' + i);
         if (key == ':') key = '0';
         retcode = TXPUTCHAR(key, int16_t(offset + 48), int16_t(atop + 40));
+        doors[i] = {int16_t(offset + 20), atop, int16_t(offset + 79), int16_t(abot - 1), key};
     }
+    kit::pointer_choices(doors);
 }
 
 void playmatch_1() {

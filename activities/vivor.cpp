@@ -2,7 +2,9 @@
 // pressed, a reward clip for a right answer and counting hints for wrong ones.
 #include "activities/activities.h"
 
+#include "data/picture/layout.h"
 #include "kit/keyboard/keyboard.h"
+#include "kit/pointer/pointer.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 
@@ -73,6 +75,28 @@ static void drawboard() {
     retcode = GRSETLINESTYLE(65535, 1);
 }
 
+// Centre of the key of `value` (0 to 9) on the keypad: "1" to "5" down the left column, "6" to
+// "9" and "0" down the right one.
+static void keycentre(int16_t value, int16_t& x, int16_t& y) {
+    y = value == 0 ? 10 : value;
+    x = y > 5 ? 424 : 361;
+    if (y > 5) y -= 5;
+    y = int16_t((y - 1) * 64 + 47);
+}
+
+// The keypad's keys as pointer choices: a click on a key types its digit.
+static void keypadchoices() {
+    constexpr int16_t half = data::keypad_layout::key_half;
+    kit::Choice keys[10];
+    for (int16_t value = 0; value <= 9; ++value) {
+        int16_t x, y;
+        keycentre(value, x, y);
+        keys[value] = {int16_t(x - half), int16_t(y - half), int16_t(x + half), int16_t(y + half),
+                       char('0' + value)};
+    }
+    kit::pointer_choices(keys);
+}
+
 // Creates the buffers, builds the board off-screen and reveals it with the random effect.
 static void setupboard() {
     checkcode(createvirtual());
@@ -91,6 +115,7 @@ static void setupboard() {
     retcode = FXSETDELAY(0);
     retcode = FXSETEFFECT(5);
     retcode = FXSETGRAIN(8, 8, 1);
+    keypadchoices();
     retcode = FXVIRTUALDISPLAY(&vhptr, 0, 0, 0, 0, 639, bottom, 2);
     retcode = GRSETVIRTUAL(0);
     retcode = TXSETVIRTUAL(0);
@@ -167,10 +192,8 @@ static void fullcount() {
 
 // Rings the key of `value` on the keypad, then praises a right answer or gives a hint.
 static void answer(int16_t value) {
-    int16_t y = value == 0 ? 10 : value;
-    int16_t x = y > 5 ? 424 : 361;
-    if (y > 5) y -= 5;
-    y = int16_t((y - 1) * 64 + 47);
+    int16_t x, y;
+    keycentre(value, x, y);
     retcode = GXDISPLAYVIRTUAL(int16_t(x - 32), int16_t(y - 32), int16_t(x + 31), int16_t(y + 31),
                                thispage, &smallblank, 0, 0);
     retcode = GRSETCOLOR(4);

@@ -6,6 +6,7 @@ namespace kit {
 void clock_reset();
 void screen_reset();
 void keyboard_reset();
+void pointer_reset();
 void budget_reset();
 void gx_reset();
 void worx_reset();

@@ -56,8 +56,11 @@ int16_t checkdate() {
             return 0;
         }
         fseek(exe_file, data_pos, SEEK_SET);
-        size_t got = fread(numbers, 2, 3, exe_file);
-        if (got == 3 && unstamped(numbers)) {
+        if (fread(numbers, 2, 3, exe_file) != 3) { // the file ends before a whole date: no marker
+            fclose(exe_file);
+            return 0;
+        }
+        if (unstamped(numbers)) {
             std::memcpy(numbers, oldnum, sizeof numbers);
             fseek(exe_file, data_pos, SEEK_SET);
             fwrite(oldnum, 2, 3, exe_file);

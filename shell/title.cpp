@@ -1,7 +1,9 @@
 // The title screen, built frame by frame on the visible screen, and the activity menu.
 #include "shell/shell.h"
 
+#include "data/picture/layout.h"
 #include "kit/keyboard/keyboard.h"
+#include "kit/pointer/pointer.h"
 #include "sound/sound.h"
 
 int16_t firsttime = 1;
@@ -12,6 +14,14 @@ char bvoc[6] = "b.voc";
 char cvoc[6] = "c.voc";
 static char titlename[] = "title.pcx";
 
+// A menu card of the title picture, where dotitle puts the picture, and the key it types.
+static constexpr kit::Choice titlecard(int row, char key) {
+    const data::title_layout::Card c = data::title_layout::card(row);
+    return {int16_t(241 + c.x1), int16_t(12 + c.y1), int16_t(241 + c.x2), int16_t(12 + c.y2), key};
+}
+static constexpr kit::Choice titlechoices[] = {titlecard(0, 'a'), titlecard(1, 'b'),
+                                               titlecard(2, 'c'), titlecard(3, 27)};
+
 static void framerect(int16_t colour, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     retcode = GRSETFILLSTYLE(0, colour, 0);
     retcode = GRDRAWRECT(x1, y1, x2, y2, 3);
@@ -20,6 +30,7 @@ static void framerect(int16_t colour, int16_t x1, int16_t y1, int16_t x2, int16_
 void dotitle() {
     GXHEADER title;
     playit(jingle);
+    kit::pointer_choices(titlechoices);
     int16_t mx1 = 6, my1 = 60, mx2 = 634, my2 = 360;
     checkcode(GXCREATEVIRTUAL(0, &title, 7, 164, 444));
     retcode = PCXLIBVIRTUAL(&lib, titlename, &title, 0, 0);

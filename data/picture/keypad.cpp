@@ -2,18 +2,14 @@
 // cornered keys, "1"–"5" on the left and "6"–"9", "0" on the right. Shown at (330, 15), each
 // key is centred where the game draws its red ring (radius 28–30) around the pressed key, so
 // the ring falls on the case, clear of the key and of the neighbours' digits.
+#include "data/picture/layout.h"
 #include "data/picture/pictures.h"
 
 namespace data {
 
 namespace {
 
-constexpr int width = 126;
-constexpr int height = 320;
-// centre of key "1" on the picture, and the distance between key centres
-constexpr int first_x = 31, first_y = 32;
-constexpr int column_step = 63, row_step = 64;
-constexpr int key_half = 21;   // a key covers its centre ± 21 pixels
+using namespace keypad_layout;
 constexpr int key_corner = 11; // radius of its rounded corners: it fits inside a circle of 26
 constexpr int bevel = 3;       // the key's raised edge, lit from the top left
 

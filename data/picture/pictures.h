@@ -18,4 +18,9 @@ Image draw_tree(Ink& ink);
 // 600 × 450 sheet of fifty pictures in 60 × 90 cells, ten a row.
 Image draw_animals(Ink& ink);
 
+// The value of a pixel outside the icon's tile, written as transparent.
+constexpr uint8_t icon_clear = 255;
+// size × size program icon on a rounded tile; pixels outside the tile hold icon_clear.
+Image draw_icon(Ink& ink, int size);
+
 } // namespace data

@@ -1,6 +1,7 @@
 // The title panel, 164 × 444 on light cyan (only columns 0–161 show): the program's name, a
 // cheerful picture, and the menu keys A, B, C and Esc, each with a word and an emoji for what
 // it starts, since the title screen carries no other text.
+#include "data/picture/layout.h"
 #include "data/picture/pictures.h"
 #include "data/picture/scenery.h"
 
@@ -11,13 +12,8 @@ namespace data {
 
 namespace {
 
-constexpr int width = 164;
-constexpr int height = 444;
-constexpr int shown = 162; // columns that appear in the panel
+using namespace title_layout;
 constexpr int mid = shown / 2;
-constexpr int rows_top = 110;
-constexpr int row_height = 82;
-constexpr int row_gap = 6;
 
 constexpr uint8_t black = 0, blue = 1, green = 2, red = 4, magenta = 5, light_grey = 7,
                   dark_grey = 8, light_blue = 9, light_green = 10, light_cyan = 11, light_red = 12,
@@ -59,15 +55,15 @@ void draw_keycap(Image& img, Ink& ink, int x, int y, int w, int h, const std::st
 }
 
 // A white card with a rim of the given colour.
-void draw_card(Image& img, int top, int bottom, uint8_t rim) {
-    fill_round_rect(img, 2, top, shown - 3, bottom, 9, rim);
-    fill_round_rect(img, 5, top + 3, shown - 6, bottom - 3, 7, white);
+void draw_card(Image& img, const Card& card, uint8_t rim) {
+    fill_round_rect(img, card.x1, card.y1, card.x2, card.y2, 9, rim);
+    fill_round_rect(img, card.x1 + 3, card.y1 + 3, card.x2 - 3, card.y2 - 3, 7, white);
 }
 
 // One menu row: the key on the left; the words and a picture of what it starts on the right.
-void draw_row(Image& img, Ink& ink, int top, const MenuRow& row) {
-    const int bottom = top + row_height - 1;
-    draw_card(img, top, bottom, row.border);
+void draw_row(Image& img, Ink& ink, const Card& card, const MenuRow& row) {
+    const int top = card.y1, bottom = card.y2;
+    draw_card(img, card, row.border);
     const int key = 46;
     draw_keycap(img, ink, 10, (top + bottom) / 2 - key / 2 - 1, key, key, row.key, 36);
 
@@ -118,14 +114,12 @@ Image draw_title(Ink& ink) {
         {"B", {"Vevuzi", "Vivor"}, {}, true, light_blue, blue},
         {"C", {"Apple", "tree"}, {0x1F34E, 0x1F333}, false, light_green, green},
     };
-    int top = rows_top;
-    for (const MenuRow& row : rows) {
-        draw_row(img, ink, top, row);
-        top += row_height + row_gap;
-    }
+    for (size_t r = 0; r < rows.size(); ++r)
+        draw_row(img, ink, card(int(r)), rows[r]);
 
     // Esc: the way out
-    draw_card(img, top, top + 62, light_magenta);
+    const int top = card(cards - 1).y1;
+    draw_card(img, card(cards - 1), light_magenta);
     draw_keycap(img, ink, 10, top + 10, 54, 40, "Esc", 20);
     TextStyle bye;
     bye.px = 18;

@@ -2,6 +2,9 @@
 // UTF-8 (box drawing, accented letters), any other terminal gets the bytes as they are.
 #include "kit/dos/dos.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +14,14 @@
 
 namespace kit {
 
+// The character set of the locale the environment gives for characters (LC_ALL, LC_CTYPE or
+// LANG, as the C library resolves them): a locale that does not exist is the plain "C" one.
 static bool terminal_is_utf8() {
-    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(var);
-        if (value && *value) return strcasestr(value, "utf-8") || strcasestr(value, "utf8");
-    }
-    return false;
+    locale_t chosen = newlocale(LC_CTYPE_MASK, "", locale_t(0));
+    if (!chosen) return false;
+    const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, chosen), "UTF-8") == 0;
+    freelocale(chosen);
+    return utf8;
 }
 
 static void append_utf8(std::string& out, uint16_t code) {

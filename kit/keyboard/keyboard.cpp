@@ -38,7 +38,10 @@ void key_event(uint8_t hw_scan, bool e0, bool pressed, uint16_t bios_key) {
     ++count;
 }
 
-void flush_keys() { head = count = 0; }
+void flush_keys() {
+    head = count = 0;
+    pending_scan = -1; // the scan code of an extended key whose 0 has been read goes too
+}
 
 void set_key_forward(int fd) { forward_fd = fd; }
 

@@ -16,7 +16,7 @@ namespace kit {
 // to a running child program.
 void key_event(uint8_t hw_scan, bool e0, bool pressed, uint16_t bios_key);
 
-// Empties the type-ahead buffer.
+// Empties the type-ahead buffer, the scan code still due from a half-read extended key included.
 void flush_keys();
 
 // Where key presses and releases are forwarded while a child program runs (-1: nowhere).

@@ -488,8 +488,8 @@ TEST_F(Apple, WrongAnswersCycleTheHintKindsOtherKeysDoNothing) {
             headless::press(kit::bios_key_for_char('x'));
             break;
         case extended:
-            headless::press(kit::bios_extended(59));
-            break; // F1
+            headless::press(kit::bios_extended(0x30)); // Alt+B: 0, then the code of "0"
+            break;
         case right:
             headless::press(key_of(n0));
             break;

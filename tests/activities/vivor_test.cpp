@@ -128,6 +128,20 @@ TEST_F(Vivor, EachDigitKeyIsRingedRoundItsCentre) {
     }
 }
 
+// Alt+B, Alt+N and Alt+M are extended keys whose scan codes, 48 to 50, are the codes of the
+// digits 0 to 2: after the 0 is read, the flush drops the scan code, so none answers.
+TEST_F(Vivor, AltLetterKeysChangeNothing) {
+    const uint16_t keys[] = {kit::bios_extended(0x30), kit::bios_extended(0x31),
+                             kit::bios_extended(0x32), kit::key_escape};
+    play([&](int, int) { return keys[std::min(waits.size(), std::size(keys) - 1)]; });
+    ASSERT_EQ(status, headless::returned);
+    ASSERT_EQ(waits.size(), std::size(keys));
+    EXPECT_TRUE(spawned().empty());
+    for (size_t w = 1; w < waits.size(); ++w)
+        EXPECT_TRUE(waits[w].screen == waits[0].screen) << "at the wait after key " << w;
+    EXPECT_TRUE(grab() == waits[0].screen);
+}
+
 TEST_F(Vivor, FiveWrongAnswersBringEachHintThenTheFullCount) {
     const int wrong_keys[6] = {1, 7, 0, 5, 9, 3};
     auto wrong_for = [&](int attempt, int answer) {

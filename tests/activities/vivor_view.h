@@ -163,8 +163,13 @@ class Vivor : public ProgramTest {
             if (pristine.empty()) pristine = grab();
             waits.push_back(
                 {headless::now_ms(), toguess, grab(), looks.size(), spawned().size(), key});
-            headless::press(key);
             const int ch = key & 0xFF;
+            if (by_click && ch >= '0' && ch <= '9') {
+                const Point k = key_centre[ch - '0'];
+                EXPECT_EQ(headless::click(k.x + click_offset.x, k.y + click_offset.y), key);
+            } else {
+                headless::press(key);
+            }
             if (ch == '0' + toguess)
                 ++question, attempt = 0;
             else if (ch >= '0' && ch <= '9')
@@ -220,6 +225,8 @@ class Vivor : public ProgramTest {
 
     Screen pristine; // the board at the first wait, before any ring
     bool keep_early = false;
+    bool by_click = false; // digits are given by clicks on their keys, off their centres by:
+    Point click_offset{0, 0};
     std::vector<Screen> early;
     std::array<Mask, 10> glyph;
     std::vector<Look> looks;

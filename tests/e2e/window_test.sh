@@ -86,6 +86,47 @@ stamp_offset() { # byte offset of the stored date in TOT1.EXE
 
 notice_lines() { wc -l <"$work/out.txt"; }
 
+# Where the 640×480 screen lies in the window: as large as fits, centred between black bars.
+viewport() {
+    read -r ww wh < <(xdotool getwindowgeometry "$window" |
+        awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }')
+    if [ $((ww * 480)) -ge $((wh * 640)) ]; then
+        vw=$((wh * 640 / 480)) vh=$wh
+    else
+        vw=$ww vh=$((ww * 480 / 640))
+    fi
+    vx=$(((ww - vw) / 2)) vy=$(((wh - vh) / 2))
+}
+# The window pixel in the middle of a screen pixel.
+window_x() { echo $((vx + (2 * $1 + 1) * vw / 1280)); }
+window_y() { echo $((vy + (2 * $1 + 1) * vh / 960)); }
+click_screen() { xdotool mousemove --window "$window" "$(window_x "$1")" "$(window_y "$2")" click 1; }
+shoot() { import -window "$window" "$work/shot.png" 2>/dev/null; }
+# The colour of a screen pixel in the last shot, as r,g,b.
+colour_at() {
+    convert "$work/shot.png" -format \
+        "%[fx:round(255*p{$(window_x "$1"),$(window_y "$2")}.r)],%[fx:round(255*p{$(window_x "$1"),$(window_y "$2")}.g)],%[fx:round(255*p{$(window_x "$1"),$(window_y "$2")}.b)]" info:
+}
+# Waits until a screen pixel shows a colour, clicking a screen point before each look if given.
+wait_for_colour() { # x y r,g,b what [click-x click-y]
+    for _ in $(seq 60); do
+        [ $# -ge 6 ] && click_screen "$5" "$6"
+        for _ in $(seq 5); do
+            shoot && [ "$(colour_at "$1" "$2")" = "$3" ] && return 0
+            sleep 0.1
+        done
+    done
+    cp "$work/shot.png" "/tmp/tot1-e2e-$4.png" 2>/dev/null || true
+    fail "$4: screen pixel $1,$2 is $(colour_at "$1" "$2"), not $3 (see /tmp/tot1-e2e-$4.png)"
+}
+# The inside of a screen rectangle in the last shot, saved under a name.
+crop() { # x1 y1 x2 y2 name
+    local x1 y1 x2 y2
+    x1=$(window_x "$1") y1=$(window_y "$2") x2=$(window_x "$3") y2=$(window_y "$4")
+    convert "$work/shot.png" -crop "$((x2 - x1 + 1))x$((y2 - y1 + 1))+$x1+$y1" +repage "$work/$5.png"
+}
+same() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" = "0" ]; }
+
 # First run, card route: title, a menu key, the farewell, the notice, the stamp.
 start_program
 wait_for_screen "$work/title.png" title
@@ -114,4 +155,48 @@ type_key q
 wait_for_exit
 [ "$(notice_lines)" = 22 ] || fail "reminder notice: $(notice_lines) lines"
 [ -z "$(head -n 1 "$work/out.txt")" ] || fail "reminder notice does not start with an empty line"
+# Third run, by the mouse in a window resized to 1100 × 700: the screen is 933 × 700 between bars.
+start_program
+xdotool mousemove --window "$window" 640 480 # the pointer over the screen draws nothing there
+wait_for_screen "$work/title.png" title-pointer
+xdotool windowsize "$window" 1100 700
+for _ in $(seq 50); do
+    viewport
+    [ "$ww" = 1100 ] && [ "$wh" = 700 ] && break
+    sleep 0.1
+done
+[ "$vx,$vw" = "83,933" ] || fail "window not resized: $ww x $wh"
+red=170,0,0 yellow=255,255,85 light_grey=170,170,170 cyan=0,170,170
+# Card B, clicked until the menu takes it (clicks during the jingle are discarded like keys):
+# the counting board's yellow frame.
+wait_for_colour 14 14 "$yellow" board-by-click 321 250
+# Key "3" of the keypad: the red ring around it.
+click_screen 375 188
+wait_for_colour 390 175 "$red" ring-by-click
+type_key Escape
+wait_for_colour 14 14 "$cyan" title-after-board
+# Card A: the light grey board of the doors; then door "5", at its face 260–319 × 150–239.
+wait_for_colour 10 10 "$light_grey" doors-by-click 321 160
+for _ in $(seq 50); do # until the spiral has ended and the target picture is up
+    sleep 0.3
+    shoot && crop 20 15 620 240 now
+    [ -e "$work/before.png" ] && same now before && break
+    mv "$work/now.png" "$work/before.png"
+done
+for door in 3 4 5; do crop $((60 * door + 23)) 153 $((60 * door + 76)) 236 "closed$door"; done
+click_screen 290 200
+opened=""
+for _ in $(seq 50); do
+    shoot || continue
+    for door in 3 4 5; do crop $((60 * door + 23)) 153 $((60 * door + 76)) 236 "face$door"; done
+    if ! same face4 closed4; then
+        same face3 closed3 && same face5 closed5 || fail "a neighbour of door 5 opened"
+        opened=yes
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$opened" ] || fail "door 5 did not open on a click"
+kill "$program"
+wait "$program" 2>/dev/null || true
 echo "e2e window test passed"

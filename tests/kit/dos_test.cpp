@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -110,20 +112,44 @@ TEST_F(Dos, FlushCallEmptiesTheKeyboard) {
     EXPECT_EQ(kit::keys_waiting(), 0);
 }
 
-TEST_F(Dos, PrintShowsCodePage437InTheTerminalsEncoding) {
+// The choice follows the character set of the locale the environment names, not the name: a
+// name that says UTF-8 but is no locale here is plain ASCII; a UTF-8 locale by another name is
+// UTF-8.
+TEST_F(Dos, PrintShowsCodePage437InTheTerminalsCharacterSet) {
+    fs::create_directory("locales");
+    fs::create_directory_symlink("/usr/lib/locale/C.utf8", "locales/kids");
+    const std::string locpath = (dir / "locales").string();
     struct Case {
-        const char* lang;
-        std::string expected;
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> env; // the others unset
+        bool utf8;
     };
-    const Case cases[] = {{"C.UTF-8", "\xE2\x94\x8C-\xE2\x94\x80\n"}, {"C", "\xDA-\xC4\n"}};
+    const Case cases[] = {
+        {"LC_ALL C.UTF-8", {{"LC_ALL", "C.UTF-8"}}, true},
+        {"LC_ALL C", {{"LC_ALL", "C"}}, false},
+        {"LANG C.utf8", {{"LANG", "C.utf8"}}, true},
+        {"LC_CTYPE C over LANG C.UTF-8", {{"LC_CTYPE", "C"}, {"LANG", "C.UTF-8"}}, false},
+        {"LC_ALL C over LC_CTYPE C.UTF-8", {{"LC_ALL", "C"}, {"LC_CTYPE", "C.UTF-8"}}, false},
+        {"a UTF-8 name that is no locale", {{"LC_ALL", "xx_XX.UTF-8"}}, false},
+        {"a UTF-8 locale by another name", {{"LOCPATH", locpath}, {"LC_ALL", "kids"}}, true},
+        {"an unknown time locale beside", {{"LANG", "C.UTF-8"}, {"LC_TIME", "xx_XX"}}, true},
+        {"nothing set", {}, false},
+    };
+    const char* vars[] = {"LC_ALL", "LC_CTYPE", "LANG", "LC_TIME", "LOCPATH"};
     for (const Case& c : cases) {
-        setenv("LC_ALL", c.lang, 1);
+        SCOPED_TRACE(c.what);
+        for (const char* var : vars)
+            unsetenv(var);
+        for (const auto& [var, value] : c.env)
+            setenv(var, value.c_str(), 1);
         testing::internal::CaptureStdout();
         dos_printf("\xDA-\xC4\n");
         std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected) << c.lang;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  c.utf8 ? "\xE2\x94\x8C-\xE2\x94\x80\n" : "\xDA-\xC4\n");
     }
-    unsetenv("LC_ALL");
+    for (const char* var : vars)
+        unsetenv(var);
 }
 
 } // namespace

@@ -47,6 +47,38 @@ TEST(Keyboard, BufferHoldsFifteenKeysAndFlushEmptiesIt) {
     EXPECT_EQ(getch(), 'y');
 }
 
+// A flush drops every key waiting, and the scan code of an extended key whose 0 has been read.
+TEST(Keyboard, FlushDropsTheRestOfAHalfReadExtendedKey) {
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> typed;
+        std::vector<int> read_before; // what getch gives before the flush
+    };
+    const uint16_t alt_b = kit::bios_extended(0x30), alt_n = kit::bios_extended(0x31),
+                   alt_m = kit::bios_extended(0x32);
+    const Case cases[] = {
+        {"Alt+B, its 0 read", {alt_b}, {0}},
+        {"Alt+N, its 0 read", {alt_n}, {0}},
+        {"Alt+M, its 0 read, a key behind it", {alt_m, kit::bios_key_for_char('7')}, {0}},
+        {"a digit, then Alt+B unread", {kit::bios_key_for_char('3'), alt_b}, {'3'}},
+        {"Alt+B read whole, Alt+N unread", {alt_b, alt_n}, {0, 0x30}},
+        {"nothing typed", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headless::start();
+        for (uint16_t key : c.typed)
+            headless::press(key);
+        for (int code : c.read_before)
+            EXPECT_EQ(getch(), code);
+        kit::flush_keys();
+        EXPECT_EQ(kit::keys_waiting(), 0);
+        EXPECT_FALSE(kbhit());
+        headless::press(kit::bios_key_for_char('y'));
+        EXPECT_EQ(getch(), 'y');
+    }
+}
+
 TEST(Keyboard, ScriptedAndReactiveKeysArriveWhenThePollingReachesThem) {
     headless::start();
     headless::press_at(50, kit::bios_key_for_char('b'));

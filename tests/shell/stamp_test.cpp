@@ -78,13 +78,24 @@ TEST_F(Stamp, MarkerSearch) {
         {"no marker", "MZ 12345 123457 nothing", 0, ""},
         {"marker after a 1 is missed", "x1123456" + std::string("\0", 1) + words(1, 2, 3), 0, ""},
         {"another date is kept and used", "ab" + stamped_long_ago, 1, ""},
-        {"marker at the very end", "abc123456", 1, ""},
+        // A marker too near the end for a whole date to follow counts as none.
+        {"marker at the very end", "abc123456", 0, ""},
+        {"marker and its zero at the end", "abc" + marker, 0, ""},
+        {"one byte short", "abc" + marker + words(1, 2, 3).substr(0, 5), 0, ""},
+        {"one byte short of another date", "abc" + stamped_long_ago.substr(0, 12), 0, ""},
+        {"exactly fits", "abc" + marker + words(1, 2, 3), 0,
+         "abc" + marker + words(d.da_year, d.da_day, d.da_mon)},
     };
     for (const Case& c : cases) {
         start();
         write(dir / "TOT1.EXE", c.file);
         EXPECT_EQ(checkdate(), c.result) << c.what;
         EXPECT_EQ(read(dir / "TOT1.EXE"), c.after.empty() ? c.file : c.after) << c.what;
+        if (c.result == 0 && c.after.empty()) { // unstamped still: the next run looks again
+            EXPECT_EQ(stamp.numbers[0], 1) << c.what;
+            EXPECT_EQ(stamp.numbers[1], 2) << c.what;
+            EXPECT_EQ(stamp.numbers[2], 3) << c.what;
+        }
     }
 }
 

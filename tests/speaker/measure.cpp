@@ -116,4 +116,43 @@ Likeness likeness(const std::vector<int16_t>& captured, size_t from,
     return best;
 }
 
+std::vector<double> line_sound(const std::vector<double>& toggles, size_t frames) {
+    Section hp = section(120, 0.7071, true);
+    Section lp1 = section(4300, 0.5412, false), lp2 = section(4300, 1.3066, false);
+    std::vector<double> out(frames);
+    size_t k = 0;
+    bool high = false;
+    for (size_t j = 0; j < frames; ++j) {
+        // Frame j stands for the time from j − 0.5 to j + 0.5.
+        const double from = double(j) - 0.5, to = double(j) + 0.5;
+        double t = from, up = 0;
+        for (; k < toggles.size() && toggles[k] < to; ++k, high = !high) {
+            if (high) up += std::max(toggles[k], from) - t;
+            t = std::max(toggles[k], from);
+        }
+        if (high) up += to - t;
+        out[j] = lp2.run(lp1.run(hp.run(up)));
+    }
+    return out;
+}
+
+ClipPeaks clip_peaks(const std::vector<int16_t>& captured, size_t loop_from, size_t loop_to,
+                     size_t edge) {
+    auto peak = [&](size_t from, size_t to, size_t* where) {
+        double best = 0;
+        for (size_t i = from; i < std::min(to, captured.size()); ++i)
+            if (std::abs(double(captured[i])) > best) {
+                best = std::abs(double(captured[i]));
+                if (where) *where = i;
+            }
+        return best;
+    };
+    ClipPeaks p{};
+    const size_t speech_from = loop_from + edge, speech_to = loop_to > edge ? loop_to - edge : 0;
+    p.speech = peak(speech_from, speech_to, nullptr);
+    p.onset = peak(0, speech_from, &p.onset_at);
+    p.offset = peak(speech_to, captured.size(), &p.offset_at);
+    return p;
+}
+
 } // namespace speaker_test

@@ -1,6 +1,7 @@
 // Measures of captured sound for the speaker tests: level, power at a frequency, the dominant
 // frequency.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,5 +33,21 @@ struct Likeness {
 };
 Likeness likeness(const std::vector<int16_t>& captured, size_t from,
                   const std::vector<double>& reference, long max_lag);
+
+// The sound of a speaker line that starts low and toggles at each of the given times (in frames,
+// rising), as an ideal speaker of the same band would make it: the time the line is high within
+// each frame, through the band of `speaker_reference`, at full scale 1.
+std::vector<double> line_sound(const std::vector<double>& toggles, size_t frames);
+
+// The loudest moments of a clip program's sound, split at the frames where its output loop began
+// and ended: the speech between them (`edge` frames in from each end), and the onset and the
+// offset outside (everything before the speech, and everything after it).
+struct ClipPeaks {
+    double speech, onset, offset;
+    size_t onset_at, offset_at; // frames of the onset's and the offset's peaks
+    double click_ratio() const { return std::max(onset, offset) / speech; }
+};
+ClipPeaks clip_peaks(const std::vector<int16_t>& captured, size_t loop_from, size_t loop_to,
+                     size_t edge);
 
 } // namespace speaker_test

@@ -8,6 +8,7 @@
 
 #include "kit/host/headless/headless.h"
 #include "kit/pc/pc.h"
+#include "kit/speaker/speaker.h"
 #include "speaker/speaker.h"
 #include "tests/speaker/measure.h"
 #include "tests/speaker/player_run.h"
@@ -218,6 +219,44 @@ TEST(Likeness, SoundFollowsTheSource) {
         EXPECT_GE(std::fabs(l.correlation), c.correlation);
         RecordProperty(std::string(c.profile.name) + "_" + std::to_string(c.level),
                        std::to_string(l.correlation) + " r, " + std::to_string(l.snr_db) + " dB");
+    }
+}
+
+// The speaker adds nothing of its own to what the line does: the captured sound, from power-on
+// to the end, is the line's level within each frame through the speaker's band. No step where
+// the output starts, no level held once the line is back at rest, no offset: the clicks a clip
+// begins and ends with are the line's own steps, as the old machine made them.
+TEST(Likeness, SoundIsTheLinesOwnFromPowerOnToTheEnd) {
+    Clip clip;
+    clip.samples = voice_like(0.4);
+    for (const kit::PcProfile* profile : machines) {
+        SCOPED_TRACE(profile->name);
+        LoadImage image(block_of(clip));
+        power_on(image, *profile);
+        ASSERT_EQ(run_player(), 0);
+        const auto& w = kit::pc_port61_writes();
+        std::vector<double> toggles;
+        bool high = false;
+        for (const kit::PcPortWrite& pw : w)
+            if (bool(pw.value & 2) != high) {
+                high = !high;
+                toggles.push_back(seconds(pw.cycle) * 48000);
+            }
+        const auto& a = headless::audio();
+        const std::vector<double> line = line_sound(toggles, a.size());
+        std::vector<int16_t> added(a.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            added[i] = int16_t(std::lround(a[i] - line[i] * kit::speaker_full_scale));
+        const size_t from =
+            size_t(seconds(w[w.size() - 1 - 4 * clip.samples.size()].cycle) * 48000);
+        const size_t to = size_t(seconds(w[w.size() - 2].cycle) * 48000);
+        const ClipPeaks sound = clip_peaks(a, from, to, 960),
+                        extra = clip_peaks(added, from, to, 960);
+        EXPECT_LT(extra.onset, 0.1 * sound.speech) << "at frame " << extra.onset_at;
+        EXPECT_LT(extra.offset, 0.1 * sound.speech) << "at frame " << extra.offset_at;
+        EXPECT_LT(std::abs(a.back()), 0.01 * kit::speaker_full_scale); // at rest when it ends
+        RecordProperty(std::string(profile->name) + "_clicks",
+                       std::to_string(sound.click_ratio()) + " of speech");
     }
 }
 

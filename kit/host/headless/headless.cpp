@@ -8,6 +8,7 @@
 #include "kit/keyboard/keyboard.h"
 #include "kit/kit_reset.h"
 #include "kit/mem/budget.h"
+#include "kit/pointer/pointer.h"
 #include "kit/video/screen.h"
 
 #include <algorithm>
@@ -15,9 +16,12 @@
 
 namespace headless {
 
-struct ScriptedKey {
+// A key typed, or a click at a screen point, at a virtual time.
+struct ScriptedInput {
     uint64_t at_us;
     uint16_t bios_key;
+    bool click;
+    int x, y;
 };
 
 static Options options;
@@ -27,7 +31,7 @@ static int64_t display_opened_us = -1;
 static int present_count = 0;
 static kit::AudioPull audio_pull = nullptr;
 static std::vector<int16_t> captured;
-static std::deque<ScriptedKey> script;
+static std::deque<ScriptedInput> script;
 static std::function<void()> empty_poll;
 static std::function<void()> present_hook;
 
@@ -56,9 +60,12 @@ static void present(const uint8_t*) {
 
 static void poll_events() {
     while (!script.empty() && script.front().at_us <= virtual_us) {
-        uint16_t key = script.front().bios_key;
+        ScriptedInput input = script.front();
         script.pop_front();
-        deliver(key);
+        if (input.click)
+            kit::pointer_click(input.x, input.y);
+        else
+            deliver(input.bios_key);
     }
 }
 
@@ -116,6 +123,7 @@ void start(const Options& o) {
     kit::clock_reset();
     kit::screen_reset();
     kit::keyboard_reset();
+    kit::pointer_reset();
     kit::budget_reset();
     if (o.budget) kit::budget_set_limit(o.budget);
     kit::gx_reset();
@@ -129,13 +137,23 @@ void start(const Options& o) {
 
 void press(uint16_t bios_key) { deliver(bios_key); }
 
-void press_at(uint64_t ms, uint16_t bios_key) {
-    ScriptedKey key{ms * 1000, bios_key};
-    auto at = std::upper_bound(script.begin(), script.end(), key,
-                               [](const ScriptedKey& a, const ScriptedKey& b) {
-                                   return a.at_us < b.at_us;
-                               });
+static void schedule(const ScriptedInput& key) {
+    auto at = std::upper_bound(
+        script.begin(), script.end(), key,
+        [](const ScriptedInput& a, const ScriptedInput& b) { return a.at_us < b.at_us; });
     script.insert(at, key);
+}
+
+void press_at(uint64_t ms, uint16_t bios_key) {
+    schedule({ms * 1000, bios_key, false, 0, 0});
+}
+
+uint16_t click(int x, int y) {
+    return kit::pointer_click(x, y);
+}
+
+void click_at(uint64_t ms, int x, int y) {
+    schedule({ms * 1000, 0, true, x, y});
 }
 
 void on_empty_poll(std::function<void()> callback) { empty_poll = std::move(callback); }

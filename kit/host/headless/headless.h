@@ -20,6 +20,11 @@ void start(const Options& options = {});
 // Keys, as the BIOS stores them: character low, scan code high (see kit/keyboard/keys.h).
 void press(uint16_t bios_key);                        // typed now
 void press_at(uint64_t ms, uint16_t bios_key);        // typed when the clock reaches ms
+// Clicks or taps at a screen point, as the window's host reports them once it has undone its
+// scaling: the key of the choice there is typed (see kit/pointer/pointer.h). `click` returns it,
+// 0 when the point lies on no choice.
+uint16_t click(int x, int y);             // now
+void click_at(uint64_t ms, int x, int y); // when the clock reaches ms
 // Called whenever the program polls an empty keyboard; the callback may press keys.
 void on_empty_poll(std::function<void()> callback);
 // Called after each presentation of the screen, so a test sees what a child would see while

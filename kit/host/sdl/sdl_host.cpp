@@ -4,6 +4,7 @@
 
 #include "kit/dos/dos.h"
 #include "kit/host/sdl/sdl_keys.h"
+#include "kit/host/sdl/sdl_pointer.h"
 #include "kit/keyboard/keyboard.h"
 #include "kit/video/palette.h"
 
@@ -35,11 +36,9 @@ static bool open_display() {
     }
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer) {
-        SDL_RenderSetLogicalSize(renderer, screen_width, screen_height);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
-    }
+    if (renderer)
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    screen_width, screen_height);
     if (!texture) {
         if (renderer) SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);
@@ -71,7 +70,8 @@ static void show() {
     SDL_UpdateTexture(texture, nullptr, argb, screen_width * 4);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    const SDL_Rect where = screen_rect(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &where);
     SDL_RenderPresent(renderer);
 }
 
@@ -105,6 +105,10 @@ static void poll_events() {
         case SDL_QUIT: exit_program(0);
         case SDL_KEYDOWN:
         case SDL_KEYUP: take_key(event.key); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_FINGERDOWN:
+            take_pointer(window, renderer, event);
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)

@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# The tot1 launcher on a small installed tree: its user folder on first start, repairs, upgrades
+# that keep the install date, folders that cannot be made, and its options. A stand-in TOT1.EXE
+# that records how it was started serves the cases about files and arguments; the real program
+# file serves the cases about the stamp inside it.
+# Usage: launcher_test.sh LAUNCHER REAL_TOT1_EXE
+set -uo pipefail
+launcher=$1
+real_exe=$2
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+chmod 755 "$work" # the cases run as another user need to reach it
+
+# An installed tree with spaces and quotes in its path, as an unpacked package may have.
+root="$work/unpacked here's"
+games=$root/usr/games
+lib=$root/usr/lib/games/tot1
+data=$root/usr/share/games/tot1
+log=$work/started.txt
+installed_files=(one.exe two.exe a.voc hed44.gft playtote.gxx)
+
+fresh_install() { # TOT1.EXE to install
+    rm -rf "$root" "$work/home" "$log"
+    mkdir -p "$games" "$lib" "$data" "$work/home"
+    install -m 755 "$launcher" "$games/tot1"
+    cp "$1" "$lib/TOT1.EXE"
+    for f in one.exe two.exe; do printf '#!/bin/sh\n' >"$lib/$f" && chmod 755 "$lib/$f"; done
+    for f in a.voc hed44.gft playtote.gxx; do printf '%s' "$f" >"$data/$f"; done
+    chmod -R a+rX "$root" "$work/home"
+}
+
+# A stand-in for TOT1.EXE: writes its folder and its arguments, one a line.
+fake_exe=$work/fake.exe
+printf '#!/bin/sh\nprintf "%%s\\n" "$PWD" "$#" "$@" >"$TOT1_TEST_LOG"\n' >"$fake_exe"
+chmod 755 "$fake_exe"
+
+status=0
+out=$work/out.txt
+err=$work/err.txt
+# Runs the launcher with a fresh environment: HOME, then extra VAR=value words, then arguments.
+run() {
+    local args=() envs=(HOME="$work/home" PATH=/usr/bin:/bin TOT1_TEST_LOG="$log"
+                        SDL_VIDEODRIVER=none SDL_AUDIODRIVER=none)
+    while [ $# -gt 0 ] && [[ $1 == *=* ]]; do envs+=("$1") && shift; done
+    args=("$@")
+    rm -f "$log"
+    env -i "${envs[@]}" "${as_user[@]}" "$games/tot1" "${args[@]}" >"$out" 2>"$err"
+    status=$?
+}
+as_user=()
+
+folder=$work/home/.local/share/tot1
+fail() {
+    echo "FAIL: $case_name: $*"
+    case_failed=1
+}
+started_in() { [ -f "$log" ] && [ "$(sed -n 1p "$log")" = "$1" ]; }
+arguments() { sed -n '2,$p' "$log" | paste -sd' '; }
+stamp_at() { echo $(($(grep -obUaP '123456\x00' "$1" | head -n 1 | cut -d: -f1) + 7)); }
+date_in() { od -An -tu2 -j "$(stamp_at "$1")" -N6 "$1" | xargs; }
+write_date() { # file year day month
+    printf "$(printf '\\x%02x\\x%02x' $(($2 & 255)) $(($2 >> 8)) $3 0 $4 0)" |
+        dd of="$1" bs=1 seek="$(stamp_at "$1")" conv=notrunc status=none
+}
+links_all_right() { # folder
+    for f in one.exe two.exe; do [ -L "$1/$f" ] && [ "$(readlink "$1/$f")" = "$lib/$f" ] || return 1; done
+    for f in a.voc hed44.gft playtote.gxx; do
+        [ -L "$1/$f" ] && [ "$(readlink "$1/$f")" = "$data/$f" ] || return 1
+    done
+}
+only_expected_files() { # folder
+    [ "$(ls -A "$1" | sort | paste -sd' ')" = "$(printf '%s\n' TOT1.EXE "${installed_files[@]}" | sort | paste -sd' ')" ]
+}
+
+case_first_start() {
+    fresh_install "$fake_exe"
+    run
+    [ $status = 0 ] || fail "status $status: $(cat "$err")"
+    started_in "$folder" || fail "the program was not started in $folder"
+    [ "$(arguments)" = 0 ] || fail "arguments: $(arguments)"
+    [ -f "$folder/TOT1.EXE" ] && [ ! -L "$folder/TOT1.EXE" ] || fail "TOT1.EXE is not a copy"
+    cmp -s "$folder/TOT1.EXE" "$lib/TOT1.EXE" || fail "the copy differs from the installed program"
+    links_all_right "$folder" || fail "links: $(ls -l "$folder")"
+    only_expected_files "$folder" || fail "the folder holds: $(ls -A "$folder")"
+}
+
+case_speaker_route() {
+    fresh_install "$fake_exe"
+    run --speaker
+    [ $status = 0 ] && [ "$(arguments)" = "1 --speaker" ] || fail "arguments: $(arguments)"
+}
+
+case_xdg_data_home() {
+    fresh_install "$fake_exe"
+    local xdg="$work/data home's \$(touch pwned)"
+    run XDG_DATA_HOME="$xdg"
+    started_in "$xdg/tot1" || fail "not started in $xdg/tot1"
+    links_all_right "$xdg/tot1" || fail "links: $(ls -l "$xdg/tot1")"
+    [ ! -e pwned ] && [ ! -e "$work/pwned" ] || fail "a name in a path was run as a command"
+    run XDG_DATA_HOME=relative/path
+    started_in "$folder" || fail "a relative XDG_DATA_HOME was not ignored"
+}
+
+case_repair() {
+    fresh_install "$fake_exe"
+    run
+    local inode
+    inode=$(stat -c %i "$folder/TOT1.EXE")
+    rm "$folder/one.exe"
+    ln -sf "$work/gone/a.voc" "$folder/a.voc"
+    ln -s "$work/gone/old.voc" "$folder/old.voc" # a file an older version had
+    rm "$folder/hed44.gft" && echo mine >"$folder/hed44.gft"
+    run
+    [ $status = 0 ] && started_in "$folder" || fail "status $status: $(cat "$err")"
+    [ "$(readlink "$folder/one.exe")" = "$lib/one.exe" ] || fail "missing link not made again"
+    [ "$(readlink "$folder/a.voc")" = "$data/a.voc" ] || fail "broken link not mended"
+    [ ! -L "$folder/old.voc" ] || fail "the link to a file no longer installed is left"
+    [ "$(cat "$folder/hed44.gft")" = mine ] || fail "the user's own file was replaced"
+    [ "$(stat -c %i "$folder/TOT1.EXE")" = "$inode" ] || fail "the same program was copied again"
+}
+
+case_reached_through_a_link() {
+    fresh_install "$fake_exe"
+    mkdir -p "$work/bin"
+    ln -sf "$games/tot1" "$work/bin/tot1"
+    (cd / && env -i HOME="$work/home" PATH=/usr/bin:/bin TOT1_TEST_LOG="$log" "$work/bin/tot1") \
+        >"$out" 2>"$err"
+    started_in "$folder" && links_all_right "$folder" || fail "$(cat "$err")"
+}
+
+case_folder_cannot_be_made() {
+    fresh_install "$fake_exe"
+    echo a file >"$work/blocker"
+    run XDG_DATA_HOME="$work/blocker"
+    [ $status = 1 ] || fail "status $status"
+    grep -qF "cannot make the folder $work/blocker/tot1" "$err" || fail "message: $(cat "$err")"
+    [ ! -e "$log" ] || fail "the program was started"
+    run XDG_DATA_HOME=
+    [ $status = 0 ] || fail "an empty XDG_DATA_HOME was not taken as unset"
+    env -i PATH=/usr/bin:/bin "$games/tot1" >"$out" 2>"$err"
+    [ $? = 1 ] && grep -q "HOME is not set" "$err" || fail "no HOME: $(cat "$err")"
+}
+
+# Folders the user may not write to; run as an unprivileged user where the tests run as root.
+case_folder_not_writable() {
+    [ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    fresh_install "$fake_exe"
+    mkdir -p "$work/locked"
+    chmod 555 "$work/locked"
+    run XDG_DATA_HOME="$work/locked"
+    [ $status = 1 ] && grep -qF "cannot make the folder $work/locked/tot1 (Permission denied)" "$err" ||
+        fail "parent not writable: status $status, $(cat "$err")"
+    chmod 755 "$work/locked" && mkdir "$work/locked/tot1" && chmod 555 "$work/locked/tot1"
+    run XDG_DATA_HOME="$work/locked"
+    [ $status = 1 ] && grep -qF "cannot write TOT1.EXE into the folder $work/locked/tot1" "$err" ||
+        fail "folder not writable: status $status, $(cat "$err")"
+    [ ! -e "$log" ] || fail "the program was started"
+    as_user=()
+}
+
+case_options() {
+    fresh_install "$fake_exe"
+    run --help
+    [ $status = 0 ] && grep -q '^Usage: tot1' "$out" || fail "--help: $status"
+    run --version
+    [ $status = 0 ] && grep -qx 'tot1 [0-9.]*' "$out" || fail "--version: $(cat "$out")"
+    [ ! -e "$folder" ] || fail "--help or --version made the folder"
+    run --sound-card
+    [ $status = 2 ] && grep -q 'unknown option: --sound-card' "$err" || fail "unknown option: $status"
+    run --speaker --speaker
+    [ $status = 2 ] || fail "two arguments: status $status"
+    [ ! -e "$log" ] || fail "the program was started"
+}
+
+# The real program file: a copy whose stamp the program wrote is the same program.
+case_stamped_copy_kept() {
+    fresh_install "$real_exe"
+    run
+    write_date "$folder/TOT1.EXE" 2025 7 3
+    local inode
+    inode=$(stat -c %i "$folder/TOT1.EXE")
+    run
+    [ "$(stat -c %i "$folder/TOT1.EXE")" = "$inode" ] || fail "the stamped copy was replaced"
+    [ "$(date_in "$folder/TOT1.EXE")" = "2025 7 3" ] || fail "date: $(date_in "$folder/TOT1.EXE")"
+}
+
+# An upgrade: the installed program differs, and its stamp lies elsewhere than in the old copy.
+case_upgrade_keeps_stamp() {
+    fresh_install "$real_exe"
+    { head -c 1000 /dev/zero && cat "$real_exe"; } >"$work/old.exe"
+    cp "$work/old.exe" "$lib/TOT1.EXE"
+    run
+    write_date "$folder/TOT1.EXE" 2024 29 2
+    cp "$real_exe" "$lib/TOT1.EXE"
+    run
+    [ "$(date_in "$folder/TOT1.EXE")" = "2024 29 2" ] || fail "date: $(date_in "$folder/TOT1.EXE")"
+    cp "$real_exe" "$work/expected.exe" && write_date "$work/expected.exe" 2024 29 2
+    cmp -s "$folder/TOT1.EXE" "$work/expected.exe" || fail "the copy is not the new program"
+    only_expected_files "$folder" || fail "the folder holds: $(ls -A "$folder")"
+    cmp -s "$lib/TOT1.EXE" "$real_exe" || fail "the installed program was changed"
+}
+
+cases=(first_start speaker_route xdg_data_home repair reached_through_a_link
+       folder_cannot_be_made folder_not_writable options stamped_copy_kept upgrade_keeps_stamp)
+failed=0
+for case_name in "${cases[@]}"; do
+    case_failed=0
+    "case_$case_name"
+    [ $case_failed = 0 ] && echo "ok: $case_name"
+    failed=$((failed + case_failed))
+done
+echo "launcher cases: $((${#cases[@]} - failed)) passed, $failed failed"
+[ $failed = 0 ]

@@ -1,83 +1,82 @@
 // The SDL2 host: a resizable window showing the 640×480 screen scaled with its aspect kept
 // (nearest neighbour, 2× to start), Alt+Enter for full screen, the audio device, a real clock.
+// The picture is drawn by the processor into the window's surface: no OpenGL stack is loaded.
+// With TOT1_LATENCY_LOG naming a file, each key press appends the milliseconds from the key
+// event to the end of the next presentation.
 #include "kit/host/sdl/sdl_host.h"
 
 #include "kit/dos/dos.h"
+#include "kit/host/sdl/sdl_frame.h"
 #include "kit/host/sdl/sdl_keys.h"
 #include "kit/host/sdl/sdl_pointer.h"
 #include "kit/keyboard/keyboard.h"
-#include "kit/video/palette.h"
 
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
 namespace kit {
 
 static SDL_Window* window = nullptr;
-static SDL_Renderer* renderer = nullptr;
-static SDL_Texture* texture = nullptr;
 static SDL_AudioDeviceID audio_device = 0;
 static AudioPull audio_pull = nullptr;
-static uint32_t argb[screen_width * screen_height];
-static uint32_t palette_argb[16];
+static uint8_t shown[screen_width * screen_height]; // the screen last presented
+
+static std::FILE* latency_log = nullptr;
+static uint32_t pressed_at[32]; // timestamps of the key presses the screen has not answered yet
+static int presses_waiting = 0;
+
+static void show() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return;
+    draw_screen(surface, shown);
+    SDL_UpdateWindowSurface(window);
+    if (presses_waiting == 0) return;
+    const uint32_t now = SDL_GetTicks();
+    for (int k = 0; k < presses_waiting; ++k)
+        std::fprintf(latency_log, "%u\n", unsigned(now - pressed_at[k]));
+    std::fflush(latency_log);
+    presses_waiting = 0;
+}
 
 static bool open_display() {
     if (window) return true;
+    // without it SDL backs the window surface with an OpenGL texture
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     window = SDL_CreateWindow("TOT1", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               screen_width * 2, screen_height * 2, SDL_WINDOW_RESIZABLE);
-    if (!window) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer)
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    screen_width, screen_height);
-    if (!texture) {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
+    if (!window || !SDL_GetWindowSurface(window)) {
+        if (window) SDL_DestroyWindow(window);
         window = nullptr;
-        renderer = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    for (int k = 0; k < 16; ++k)
-        palette_argb[k] = 0xFF000000u | uint32_t(vga_palette[k].r) << 16 |
-                          uint32_t(vga_palette[k].g) << 8 | vga_palette[k].b;
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    if (const char* path = std::getenv("TOT1_LATENCY_LOG"); path && !latency_log)
+        latency_log = std::fopen(path, "a");
+    std::memset(shown, 0, sizeof shown);
+    show();
     return true;
 }
 
 static void close_display() {
     if (!window) return;
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
-    texture = nullptr;
-    renderer = nullptr;
     window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-static void show() {
-    SDL_UpdateTexture(texture, nullptr, argb, screen_width * 4);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    const SDL_Rect where = screen_rect(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &where);
-    SDL_RenderPresent(renderer);
+    if (latency_log) std::fclose(latency_log);
+    latency_log = nullptr;
+    presses_waiting = 0;
 }
 
 static void present(const uint8_t* pixels) {
     if (!window) return;
-    for (int k = 0; k < screen_width * screen_height; ++k) argb[k] = palette_argb[pixels[k] & 15];
+    std::memcpy(shown, pixels, sizeof shown);
     show();
 }
 
@@ -94,6 +93,8 @@ static void take_key(const SDL_KeyboardEvent& event) {
     }
     PcKey key = translate_key(event.keysym);
     if (key.hw_scan == 0) return;
+    if (pressed && !event.repeat && latency_log && presses_waiting < 32)
+        pressed_at[presses_waiting++] = event.timestamp;
     key_event(key.hw_scan, key.e0, pressed, pressed ? key.bios : 0);
 }
 
@@ -107,7 +108,7 @@ static void poll_events() {
         case SDL_KEYUP: take_key(event.key); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_FINGERDOWN:
-            take_pointer(window, renderer, event);
+            take_pointer(window, event);
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||

@@ -5,10 +5,7 @@
 
 namespace kit {
 
-// The window pixels the 640×480 screen is drawn on (see screen_viewport).
-SDL_Rect screen_rect(SDL_Renderer* renderer);
-
 // Hands a press of the primary mouse button or a finger touching the window to the pointer.
-void take_pointer(SDL_Window* window, SDL_Renderer* renderer, const SDL_Event& event);
+void take_pointer(SDL_Window* window, const SDL_Event& event);
 
 } // namespace kit

@@ -2,11 +2,13 @@
 # Measures the real program in a window under Xvfb beside xlogo, the simplest X client, in one
 # run: time to the window that stays (from the X server's MapNotify events, bench/xmap_time),
 # peak resident memory at the menu, processor use while waiting at the menu, and the time from a
-# key event to the screen that answers it (logged by the SDL host). Both sound routes; the runs
-# are interleaved. Usage: measure_window.sh BUILD_DIR. RUNS=n for another count than five.
+# key event to the screen that answers it (logged by the SDL host). Both sound routes; with
+# several build folders (before and after a change) each run measures each of them; the runs are
+# interleaved. Usage: measure_window.sh BUILD_DIR... RUNS=n for another count than five.
 set -euo pipefail
-build=$(realpath "$1")
-xmap=$build/bench/xmap_time
+builds=()
+for b in "$@"; do builds+=("$(realpath "$b")"); done
+xmap=${builds[0]}/bench/xmap_time
 work=$(mktemp -d)
 xvfb=
 cleanup() {
@@ -21,7 +23,7 @@ xvfb=$!
 export DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LC_ALL=C
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 ticks=$(getconf CLK_TCK)
-cp -a "$build/run" "$work/run"
+for b in "${builds[@]}"; do cp -a "$b/run" "$work/run.$(basename "$b")"; done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR ? v[int((NR + 1) / 2)] : "-") }'; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -49,14 +51,18 @@ measure_xlogo() {
     kill "$pid"
 }
 
-# One start of TOT1 on a route ("card" or "speaker"): window, then at the menu memory and
-# processor, then Vevuzi Vivor for the key latency, then Escape to the farewell and a key.
+# One start of TOT1 of a build on a route ("card" or "speaker"): window, then at the menu memory
+# and processor, then Vevuzi Vivor for the key latency, then Escape to the farewell and a key.
 measure_tot1() {
-    local route=$1 pid window ms c0 c1 args=()
-    [ "$route" = speaker ] && args=(speaker)
-    cd "$work/run"
+    local build=$1 route=$1.$2 pid window ms c0 c1 args=()
+    [ "$2" = speaker ] && args=(speaker)
+    cd "$work/run.$build"
     rm -f "$work/latency.log"
-    read -r pid window ms < <(TOT1_LATENCY_LOG="$work/latency.log" "$xmap" ./TOT1.EXE "${args[@]}")
+    if ! read -r pid window ms < <(TOT1_LATENCY_LOG="$work/latency.log" "$xmap" ./TOT1.EXE "${args[@]}"); then
+        record "$route.failed" 1 # no window within xmap_time's limit: counted, the run goes on
+        cd "$work"
+        return
+    fi
     record "$route.window" "$ms"
     sleep 8 # title build and jingle over: the program waits at the menu
     c0=$(cpu_ticks "$pid")
@@ -83,21 +89,27 @@ measure_tot1() {
 
 for run in $(seq "${RUNS:-5}"); do
     measure_xlogo
-    measure_tot1 speaker
-    measure_tot1 card
+    for b in "${builds[@]}"; do
+        measure_tot1 "$(basename "$b")" speaker
+        measure_tot1 "$(basename "$b")" card
+    done
 done
 
 row() { # label, file, unit
     local m="-"
     [ -f "$work/$2" ] && m=$(median <"$work/$2")
-    printf '%-44s %10s %s\n' "$1" "$m" "$3"
+    printf '%-56s %10s %s\n' "$1" "$m" "$3"
 }
 echo "medians of ${RUNS:-5} interleaved runs"
 row "xlogo: window" xlogo.window ms
 row "xlogo: peak memory" xlogo.peak KiB
-for route in speaker card; do
-    row "TOT1 $route route: window" $route.window ms
-    row "TOT1 $route route: peak memory at the menu" $route.peak KiB
-    row "TOT1 $route route: processor waiting at the menu" $route.cpu "% of a core"
-    row "TOT1 $route route: key to the screen that answers" $route.latency ms
+for b in "${builds[@]}"; do
+    for route in speaker card; do
+        r=$(basename "$b").$route
+        row "$r: window" $r.window ms
+        row "$r: peak memory at the menu" $r.peak KiB
+        row "$r: processor waiting at the menu" $r.cpu "% of a core"
+        row "$r: key to the screen that answers" $r.latency ms
+        if [ -f "$work/$r.failed" ]; then echo "$r: $(wc -l <"$work/$r.failed") starts without a window"; fi
+    done
 done

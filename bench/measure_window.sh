@@ -70,17 +70,17 @@ measure_tot1() {
     c1=$(cpu_ticks "$pid")
     record "$route.cpu" "$(awk -v a=$((c1 - c0)) -v t="$ticks" 'BEGIN { printf "%.2f", a / t / 5 * 100 }')"
     record "$route.peak" "$(peak_kib "$pid")"
-    xdotool key --window "$window" b
+    xdotool key --window "$window" b || true # a window SDL replaced late: the run goes on
     sleep 6 # the letter's clip and the board's transition
     for key in 1 2 4 5 7 8; do
-        xdotool key --window "$window" "$key"
+        xdotool key --window "$window" "$key" || true
         sleep 1.5
     done
-    xdotool key --window "$window" Escape
+    xdotool key --window "$window" Escape || true
     sleep 6
-    xdotool key --window "$window" Escape
+    xdotool key --window "$window" Escape || true
     sleep 3
-    xdotool key --window "$window" space
+    xdotool key --window "$window" space || true
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill "$pid" 2>/dev/null || true
     [ -f "$work/latency.log" ] && cat "$work/latency.log" >>"$work/$route.latency"

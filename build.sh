@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what TOT1 needs (Debian 12, as root), builds it, and then plays it or tests it.
 #   bash build.sh play [ARGS...]   build and start TOT1.EXE (any argument: speaker route)
-#   bash build.sh test             build, then run every test (also under the sanitizers and on
-#                                  the Debian package)
+#   bash build.sh test             build with warnings as errors, then run every test (also
+#                                  under the sanitizers and on the Debian package)
 #   bash build.sh package          build build/tot1_<version>_amd64.deb (Release, stripped)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -35,10 +35,11 @@ build() { # build directory, extra CMake options
 # TOT1_SCREENSHOT_URL, when set, is the web folder where build-package/screenshots/*.png are
 # published, for the metainfo's screenshot links.
 package() {
-    # Debian's hardening flags, less -g (the package is stripped) and less making an error of
-    # printf with a format that is not a literal (the exit notice prints its lines so)
+    # Debian's hardening flags, all of them, less -g (the package is stripped) and less making
+    # an error of printf with a format that is not a literal (the exit notice prints its lines so)
     local cppflags
-    export DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP="-g -Werror=format-security"
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_STRIP=-g \
+        DEB_CXXFLAGS_MAINT_STRIP="-g -Werror=format-security"
     cppflags=$(dpkg-buildflags --get CPPFLAGS)
     build build-package -DCMAKE_BUILD_TYPE=Release -DTOT1_TESTS=OFF \
         -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
@@ -61,9 +62,9 @@ play)
     exec ./TOT1.EXE "$@"
     ;;
 test)
-    build build
+    build build -DTOT1_WERROR=ON
     (cd build && ctest --output-on-failure --timeout 600 -j"$(nproc)" -LE package)
-    build build-sanitize -DTOT1_SANITIZE=ON
+    build build-sanitize -DTOT1_SANITIZE=ON -DTOT1_WERROR=ON
     (cd build-sanitize && ctest --output-on-failure --timeout 600 -j"$(nproc)" -LE e2e)
     package
     (cd build && ctest --output-on-failure --timeout 600 -L package)

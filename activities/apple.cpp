@@ -2,14 +2,16 @@
 // tree; a right answer is praised and some apples fall or fly back up, a wrong one brings a hint.
 #include "activities/activities.h"
 
+#include "common/globals.h"
 #include "kit/keyboard/keyboard.h"
 #include "kit/pointer/pointer.h"
-#include "shell/shell.h"
+#include "kit/reset.h"
 #include "sound/sound.h"
 
 GXHEADER gate;
 FXIMAGE fx_gate;
 FXSPRITE sp_gate;
+static const kit::ResetToInitial apple_state(gate, fx_gate, sp_gate);
 
 namespace {
 

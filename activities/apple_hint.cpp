@@ -2,7 +2,7 @@
 // the count in large digits, one for each of the `j` apples in the tree.
 #include "activities/activities.h"
 
-#include "shell/shell.h"
+#include "common/globals.h"
 #include "sound/sound.h"
 
 namespace {

@@ -2,12 +2,14 @@
 // in the full-screen work buffer and revealed with the spiral transition.
 #include "activities/activities.h"
 
+#include "common/globals.h"
 #include "kit/pointer/pointer.h"
-#include "shell/shell.h"
+#include "kit/reset.h"
 
 int16_t offset;
 char key;
 int16_t mx, my;
+static const kit::ResetToInitial board_state(offset, key, mx, my);
 
 static char explain1[] = "I have ten different objects behind these doors. When I ";
 static char explain2[] = "show you a picture, see if you can find the matching door.";

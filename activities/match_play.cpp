@@ -2,8 +2,9 @@
 // the door of the picture shown, and every find sets one more line bouncing in the lower panel.
 #include "activities/activities.h"
 
+#include "common/globals.h"
 #include "kit/keyboard/keyboard.h"
-#include "shell/shell.h"
+#include "kit/reset.h"
 #include "sound/sound.h"
 
 #include <algorithm>
@@ -28,6 +29,9 @@ static int16_t ax21[11][trailslots + 1], ay21[11][trailslots + 1];
 static int16_t s11[11], s21[11], startit[11];
 // Positions a line leaves visible: maxkeep, kept within the trail's slots.
 static int16_t keep;
+static const kit::ResetToInitial play_state(activity, ich, i1gain, animal, keepdoor, x11, y11, x21,
+                                            y21, dx11, dy11, dx21, dy21, color1, count1, ax11, ay11,
+                                            ax21, ay21, s11, s21, startit, keep);
 
 // Ten different cells of the picture sheet, cut into the door pictures.
 static void cutpictures() {

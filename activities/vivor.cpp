@@ -2,10 +2,11 @@
 // pressed, a reward clip for a right answer and counting hints for wrong ones.
 #include "activities/activities.h"
 
+#include "common/globals.h"
 #include "data/picture/layout.h"
 #include "kit/keyboard/keyboard.h"
 #include "kit/pointer/pointer.h"
-#include "shell/shell.h"
+#include "kit/reset.h"
 #include "sound/sound.h"
 
 int16_t toguess;
@@ -22,6 +23,8 @@ static GXHEADER object, blankobject, smallblank;
 static int16_t picknumber[10];
 static int16_t thispage;
 static int16_t gameover, goodkey, showhint;
+static const kit::ResetToInitial vivor_state(toguess, object, blankobject, smallblank, picknumber,
+                                             thispage, gameover, goodkey, showhint);
 
 // Copies a tile-sized buffer into cell `c` of the board (cells run down each column).
 static void showcell(GXHEADER* tile, int16_t c) {

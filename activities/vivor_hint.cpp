@@ -2,7 +2,7 @@
 // spoken numbers, or digits shown and spoken, one per tile.
 #include "activities/activities.h"
 
-#include "shell/shell.h"
+#include "common/globals.h"
 #include "sound/sound.h"
 
 // Centre of counting dot `i`.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/audio/mixer.h"
 #include "kit/host/headless/headless.h"
 #include "kit/host/host.h"
 #include "kit/worx/worx.h"

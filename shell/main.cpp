@@ -2,6 +2,7 @@
 #include "shell/shell.h"
 
 #include "activities/activities.h"
+#include "kit/reset.h"
 #include "kit/time/clock.h"
 #include "kit/worx/worx.h"
 #include "sound/sound.h"
@@ -14,6 +15,7 @@ char ch;
 char menukey;
 
 static char tunename[] = "123.CMF";
+static const kit::ResetToInitial main_state(CardPresent, muzak, maxkeep, i, j, ch, menukey);
 
 static void startsound(int argc) {
     StartWorx();

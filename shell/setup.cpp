@@ -2,6 +2,7 @@
 #include "shell/shell.h"
 
 #include "kit/dos/dos.h"
+#include "kit/reset.h"
 #include "kit/worx/worx.h"
 
 int16_t retcode;
@@ -14,6 +15,9 @@ uint8_t index_buffer[600];
 GXHEADER vhptr;
 
 static char libname[] = "playtote.gxx";
+static const kit::ResetToInitial setup_state(retcode, displaytype, bottom, bottom1, mbot, atop,
+                                             abot, top, top1, tvbig, tvsmall, lib, index_buffer,
+                                             vhptr);
 
 void setemup() {
     retcode = TXFILEFONT(0, txfontbig, &tvbig);

@@ -2,6 +2,7 @@
 #include "shell/shell.h"
 
 #include "kit/dos/dos.h"
+#include "kit/reset.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 __attribute__((used, aligned(16))) installstamp stamp = {"123456", {1, 2, 3}};
 
 static char exename[] = "TOT1.EXE";
+static const kit::ResetToInitial stamp_state(stamp);
 
 static bool unstamped(const int16_t* date) { return date[0] == 1 && date[1] == 2 && date[2] == 3; }
 

@@ -4,6 +4,7 @@
 #include "data/picture/layout.h"
 #include "kit/keyboard/keyboard.h"
 #include "kit/pointer/pointer.h"
+#include "kit/reset.h"
 #include "sound/sound.h"
 
 int16_t firsttime = 1;
@@ -13,6 +14,7 @@ char avoc[6] = "a.voc";
 char bvoc[6] = "b.voc";
 char cvoc[6] = "c.voc";
 static char titlename[] = "title.pcx";
+static const kit::ResetToInitial title_state(firsttime, jingle, avoc, bvoc, cvoc);
 
 // A menu card of the title picture, where dotitle puts the picture, and the key it types.
 static constexpr kit::Choice titlecard(int row, char key) {

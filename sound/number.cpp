@@ -1,11 +1,13 @@
 // Speaking a number and showing the number card: spelled name, digit and red counting dots.
 #include "sound/sound.h"
 
-#include "shell/shell.h"
+#include "common/globals.h"
+#include "kit/reset.h"
 
 // Number clips, rewritten in place to "….exe" on the speaker route.
 char numberclips[10][10] = {"ZERO.voc", "one.voc", "two.voc",   "three.voc", "four.voc",
                             "five.voc", "six.voc", "seven.voc", "eight.voc", "nine.voc"};
+static const kit::ResetToInitial number_state(numberclips);
 
 static const char* const spelled[10] = {"Z E R O", "O N E", "T W O",   "T H R E E", "F O U R",
                                         "F I V E", "S I X", "S E V E N", "E I G H T", "N I N E"};

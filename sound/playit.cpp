@@ -1,10 +1,10 @@
 // Playing a voice clip and waiting, on the card route and on the speaker route.
 #include "sound/sound.h"
 
+#include "common/globals.h"
 #include "kit/dos/dos.h"
 #include "kit/time/clock.h"
 #include "kit/worx/worx.h"
-#include "shell/shell.h"
 
 #include <cstring>
 

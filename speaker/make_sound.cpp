@@ -18,7 +18,8 @@ static std::vector<uint8_t> readfile(const char* name) {
 
 // A source file whose object holds the block (through the assembler's .incbin) in a section of
 // its own: the program's memory starts on a 16-byte boundary and the block lies 10 bytes in, so
-// its header ends 6 bytes past one; packed clips get room to double in.
+// its header ends 6 bytes past one; packed clips get room to double in (no room line for the
+// others: the assembler warns of a zero skip).
 static std::string placement(const std::string& block, size_t room) {
     return "// The sound block " + block +
            " in the clip program's load image (made by make_sound).\n"
@@ -31,11 +32,7 @@ static std::string placement(const std::string& block, size_t room) {
            "    .globl tot1_soundblock\n"
            "tot1_soundblock:\n"
            "    .incbin \"" +
-           block +
-           "\"\n"
-           "    .skip " +
-           std::to_string(room) +
-           "\n"
+           block + "\"\n" + (room ? "    .skip " + std::to_string(room) + "\n" : std::string()) +
            "    .balign 16\n"
            "    .globl tot1_soundimage_end\n"
            "tot1_soundimage_end:\n"

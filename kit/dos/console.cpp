@@ -3,8 +3,8 @@
 #include "kit/dos/dos.h"
 
 #include <langinfo.h>
-#include <locale.h>
 
+#include <clocale>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +15,12 @@
 namespace kit {
 
 // The character set of the locale the environment gives for characters (LC_ALL, LC_CTYPE or
-// LANG, as the C library resolves them): a locale that does not exist is the plain "C" one.
+// LANG, as the C library resolves them): a locale that does not exist is the plain "C" one. The
+// program's own locale is put back afterwards.
 static bool terminal_is_utf8() {
-    locale_t chosen = newlocale(LC_CTYPE_MASK, "", locale_t(0));
-    if (!chosen) return false;
-    const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, chosen), "UTF-8") == 0;
-    freelocale(chosen);
+    const std::string before = setlocale(LC_CTYPE, nullptr);
+    const bool utf8 = setlocale(LC_CTYPE, "") && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    setlocale(LC_CTYPE, before.c_str());
     return utf8;
 }
 

@@ -6,15 +6,12 @@
 #include "kit/keyboard/keyboard.h"
 
 #include <cstdlib>
-#include <ctime>
 
 void getdate(date* d) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    d->da_year = int16_t(local.tm_year + 1900);
-    d->da_day = char(local.tm_mday);
-    d->da_mon = char(local.tm_mon + 1);
+    const kit::HostDate today = kit::host().today();
+    d->da_year = today.year;
+    d->da_day = char(today.day);
+    d->da_mon = char(today.month);
 }
 
 int intdos(REGS* in, REGS* out) {

@@ -1,6 +1,7 @@
 // Screen transitions: the effect settings, the effects' cell orders, and FXVIRTUALDISPLAY, which
 // copies a buffer onto the screen step by step in an effect's order, paced like the old card.
 #include "kit/gx/effects.h"
+#include "kit/reset.h"
 
 #include <algorithm>
 
@@ -128,11 +129,12 @@ EffectFn effect_for(int number) {
 
 int fx_delay_ms() { return delay_ms; }
 
-void fx_reset() {
+static void fx_reset() {
     delay_ms = 0;
     effect = 0;
     grain_w = grain_h = 8;
 }
+static const OnReset fx_reset_hook(fx_reset);
 
 } // namespace kit::gx
 

@@ -1,6 +1,7 @@
 // Loading and freeing fonts: GFT font files read through the DOS file layer, checked before use,
 // and the adapter's 8×14 ROM character set.
 #include "kit/gx/font.h"
+#include "kit/reset.h"
 
 #include <cstdio>
 #include <cstring>
@@ -73,9 +74,10 @@ const Font* font_of(const TXHEADER* font) {
     return fonts.count(f) ? f : nullptr;
 }
 
-void font_reset() {
+static void font_reset() {
     fonts.clear();
 }
+static const OnReset font_reset_hook(font_reset);
 
 } // namespace kit::gx
 

@@ -35,7 +35,4 @@ bool parse_gft(const uint8_t* data, size_t size, Font& out);
 // The font of a header loaded by TXFILEFONT or TXROMFONT and not yet freed; null otherwise.
 const Font* font_of(const TXHEADER* font);
 
-// Frees every loaded font.
-void font_reset();
-
 } // namespace kit::gx

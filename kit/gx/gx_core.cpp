@@ -9,8 +9,8 @@
 
 #include "kit/gx/gx_internal.h"
 #include "kit/host/host.h"
-#include "kit/kit_reset.h"
 #include "kit/mem/budget.h"
+#include "kit/reset.h"
 #include "kit/video/screen.h"
 
 namespace kit::gx {
@@ -212,16 +212,12 @@ namespace kit {
 
 // Frees every buffer, image, sprite, font and library and puts every setting back as a fresh
 // process has it.
-void gx_reset() {
+static void gx_reset() {
     buffers.clear();
     display_open = false;
     random_state = 1;
     fill_debt_us = copy_debt_us = 0;
-    draw_reset();
-    text_reset();
-    lib_reset();
-    fx_reset();
-    sprite_reset();
 }
+static const OnReset gx_reset_hook(gx_reset);
 
 } // namespace kit

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/gx/gx_internal.h"
+#include "kit/reset.h"
 
 namespace kit::gx {
 
@@ -93,13 +94,14 @@ long thick_line(const Surface& s, int x1, int y1, int x2, int y2, int w, uint8_t
 
 } // namespace
 
-void draw_reset() {
+static void draw_reset() {
     to_buffer = false;
     active = nullptr;
     line_colour = 15;
     line_width = 1;
     fill_colour = 15;
 }
+static const OnReset draw_reset_hook(draw_reset);
 
 } // namespace kit::gx
 

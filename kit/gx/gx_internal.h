@@ -68,11 +68,4 @@ template <class Visit> void bresenham_walk(int x1, int y1, int x2, int y2, Visit
 // The pause of FXSETDELAY in milliseconds, between the steps of transitions and sprite moves.
 int fx_delay_ms();
 
-// Reset hooks of the kit's parts, called by gx_reset.
-void draw_reset();
-void text_reset();
-void lib_reset();
-void fx_reset();
-void sprite_reset();
-
 } // namespace kit::gx

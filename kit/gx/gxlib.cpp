@@ -12,6 +12,7 @@
 #include "kit/dos/dos.h"
 #include "kit/gx/gx_internal.h"
 #include "kit/gx/pcx.h"
+#include "kit/reset.h"
 
 namespace kit::gx {
 
@@ -90,9 +91,10 @@ Library* open_library(const GXLIB* lib) {
 
 } // namespace
 
-void lib_reset() {
+static void lib_reset() {
     libraries.clear();
 }
+static const OnReset lib_reset_hook(lib_reset);
 
 } // namespace kit::gx
 

@@ -8,6 +8,7 @@
 
 #include "kit/gx/gx_internal.h"
 #include "kit/mem/budget.h"
+#include "kit/reset.h"
 #include "kit/time/clock.h"
 
 namespace kit::gx {
@@ -72,11 +73,12 @@ Surface under_surface(SpriteRecord& sp) {
 
 } // namespace
 
-void sprite_reset() {
+static void sprite_reset() {
     images.clear();
     sprites.clear();
     key_colour = 0;
 }
+static const OnReset sprite_reset_hook(sprite_reset);
 
 } // namespace kit::gx
 

@@ -5,6 +5,7 @@
 
 #include "kit/gx/font.h"
 #include "kit/gx/gx_internal.h"
+#include "kit/reset.h"
 
 namespace kit::gx {
 
@@ -105,13 +106,13 @@ size_t wrap_word(Pen& p, std::string_view word, int line_width, int& mx, int& my
 
 } // namespace
 
-void text_reset() {
+static void text_reset() {
     current = nullptr;
     to_buffer = false;
     active = nullptr;
     viewport = {0, 0, 639, 479};
-    font_reset();
 }
+static const OnReset text_reset_hook(text_reset);
 
 } // namespace kit::gx
 

@@ -1,17 +1,18 @@
 // Conventional memory budget for work buffers, images and sprites.
 #include "kit/mem/budget.h"
 
-#include "kit/kit_reset.h"
+#include "kit/reset.h"
 
 namespace kit {
 
 static uint32_t limit = default_budget;
 static uint32_t used = 0;
 
-void budget_reset() {
+static void budget_reset() {
     limit = default_budget;
     used = 0;
 }
+static const OnReset budget_reset_hook(budget_reset);
 
 bool budget_take(uint32_t bytes) {
     if (bytes > limit - used) return false;

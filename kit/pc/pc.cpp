@@ -5,8 +5,8 @@
 
 #include "kit/dos/dos.h"
 #include "kit/host/host.h"
-#include "kit/kit_reset.h"
 #include "kit/pc/pc_input.h"
+#include "kit/reset.h"
 #include "kit/speaker/speaker.h"
 
 #include <algorithm>
@@ -178,10 +178,11 @@ void pc_stop() {
     if (m.options.keys == PcKeys::standard_input) pc_input_close();
 }
 
-void pc_reset() {
+static void pc_reset() {
     if (m.running && m.options.keys == PcKeys::standard_input) pc_input_close();
     m = Machine{};
 }
+static const OnReset pc_reset_hook(pc_reset);
 
 const PcProfile& pc_profile() {
     return *m.profile;

@@ -3,6 +3,8 @@
 // every way out: a normal end, exit, and the signals that end a process.
 #include "kit/pc/pc_input.h"
 
+#include "kit/keyboard/bios_table.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
@@ -35,17 +37,10 @@ void on_fatal_signal(int sig) {
 
 // Set-1 make code of a character typed on a terminal; other characters count as the space bar.
 uint8_t make_code(unsigned char c) {
-    static const char rows[][14] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "zxcvbnm,./"};
-    static const uint8_t first[] = {0x02, 0x10, 0x1E, 0x2C};
-    if (c == 27) return 0x01;
-    if (c == '\r' || c == '\n') return 0x1C;
-    if (c == '\t') return 0x0F;
-    if (c == 127 || c == 8) return 0x0E;
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    for (int r = 0; r < 4; ++r)
-        for (int k = 0; rows[r][k]; ++k)
-            if (rows[r][k] == c) return uint8_t(first[r] + k);
-    return 0x39;
+    if (c == '\n') return scan_for_char('\r');
+    if (c == 127) return scan_for_char('\b'); // the terminal's erase key is Backspace
+    const uint8_t code = scan_for_char(char(c));
+    return code ? code : scan_for_char(' ');
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The pointer: a click of the primary button or a tap on a choice the screen shows types that
 // choice's key, as if it had been pressed; the window's scaling and letterbox are undone first.
 #pragma once
+#include "kit/host/viewport.h"
+
 #include <cstdint>
 #include <span>
 
@@ -18,16 +20,5 @@ void pointer_choices(std::span<const Choice> choices);
 // A click or tap at a screen point: presses and releases the key of the first choice there.
 // Returns the BIOS value of the key typed, 0 when the point lies on no choice.
 uint16_t pointer_click(int x, int y);
-
-// Where the 640×480 screen lies in a window of w × h pixels: as large as fits, its shape kept,
-// centred, with black bars (the letterbox) on the two other sides.
-struct Viewport {
-    int x, y, w, h;
-};
-Viewport screen_viewport(int w, int h);
-
-// The screen pixel shown at a window position in pixels (fractions allowed, the pixel's top left
-// corner being whole); false when the position lies in the letterbox or outside the window.
-bool window_to_screen(const Viewport& v, double px, double py, int& x, int& y);
 
 } // namespace kit

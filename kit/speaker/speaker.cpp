@@ -3,10 +3,10 @@
 // through a single-producer, single-consumer queue of 48 kHz frames.
 #include "kit/speaker/speaker.h"
 
+#include "kit/audio/mixer.h"
 #include "kit/host/host.h"
-#include "kit/kit_reset.h"
+#include "kit/reset.h"
 #include "kit/time/clock.h"
-#include "kit/worx/mixer.h"
 
 #include <algorithm>
 #include <array>
@@ -273,7 +273,7 @@ int64_t speaker_backlog() {
     return std::max<int64_t>(0, write_pos.load() - read_pos.load());
 }
 
-void speaker_reset() {
+static void speaker_reset() {
     mix_remove_source(speaker_mix);
     renderer = Renderer{};
     users = 0;
@@ -284,5 +284,6 @@ void speaker_reset() {
     write_pos.store(0);
     read_pos.store(0);
 }
+static const OnReset speaker_reset_hook(speaker_reset);
 
 } // namespace kit

@@ -2,7 +2,8 @@
 #include "kit/time/clock.h"
 
 #include "kit/host/host.h"
-#include "kit/kit_reset.h"
+#include "kit/keyboard/keyboard.h"
+#include "kit/reset.h"
 #include "kit/video/screen.h"
 
 #include <algorithm>
@@ -14,10 +15,11 @@ constexpr uint64_t frame_us = 16667; // one display refresh at 60 Hz
 static uint64_t epoch = 0;
 static uint64_t idle_epoch = ~uint64_t(0);
 
-void clock_reset() {
+static void clock_reset() {
     epoch = 0;
     idle_epoch = ~uint64_t(0);
 }
+static const OnReset clock_reset_hook(clock_reset);
 
 uint64_t now_us() { return host().now_us(); }
 
@@ -27,7 +29,7 @@ void wait_until_us(uint64_t t) {
     const Host& h = host();
     for (;;) {
         screen_present_if_due();
-        h.poll_events();
+        take_host_events();
         uint64_t now = h.now_us();
         if (now >= t) break;
         h.wait_until(std::min({t, now + frame_us, screen_due_us()}));
@@ -46,7 +48,7 @@ void idle_poll(uint64_t deadline_us) {
         // a change drawn since the last presentation shows when it is due, not a step later
         uint64_t until = std::min({deadline_us, now + host().idle_step_us, screen_due_us()});
         screen_present_if_due();
-        host().poll_events();
+        take_host_events();
         if (until > now) host().wait_until(until);
         ++epoch;
     }

@@ -5,7 +5,7 @@
 #include "kit/video/screen.h"
 
 #include "kit/host/host.h"
-#include "kit/kit_reset.h"
+#include "kit/reset.h"
 #include "kit/time/clock.h"
 
 #include <cstring>
@@ -22,12 +22,13 @@ static bool dirty = false;
 static uint64_t last_present = 0;
 static double debt_us = 0;
 
-void screen_reset() {
+static void screen_reset() {
     std::memset(pixels, 0, sizeof pixels);
     dirty = false;
     last_present = 0;
     debt_us = 0;
 }
+static const OnReset screen_reset_hook(screen_reset);
 
 uint8_t* screen_pixels() { return pixels; }
 

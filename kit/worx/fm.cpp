@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "kit/audio/mixer.h"
 #include "kit/dos/dos.h"
 #include "kit/host/host.h"
-#include "kit/worx/worx.h"
-#include "kit/worx/worx_internal.h"
+#include "kit/reset.h"
+#include "kit/worx/fm.h"
+#include "kit/worx/results.h"
 
 namespace kit {
 
@@ -152,8 +154,6 @@ Sequence* find(void* handle) {
     return nullptr;
 }
 
-} // namespace
-
 void fm_mix(int32_t* acc, int frames) {
     if (!current || !running) return;
     Sequence& s = *current;
@@ -182,11 +182,6 @@ void fm_stop() {
     running = false;
 }
 
-void fm_free_all() {
-    fm_stop();
-    sequences.clear();
-}
-
 void fm_reset() {
     current = nullptr;
     running = false;
@@ -194,6 +189,23 @@ void fm_reset() {
     volume_sum = 2 * max_volume;
     sequences.clear();
 }
+} // namespace
+
+void fm_attach() {
+    mix_add_source(fm_mix);
+}
+
+void fm_detach() {
+    fm_stop();
+    mix_remove_source(fm_mix);
+}
+
+void fm_free_all() {
+    fm_stop();
+    sequences.clear();
+}
+
+static const OnReset fm_reset_hook(fm_reset);
 
 } // namespace kit
 

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "kit/audio/mixer.h"
 #include "kit/dos/dos.h"
 #include "kit/host/host.h"
+#include "kit/reset.h"
 #include "kit/time/clock.h"
 #include "kit/worx/resample.h"
-#include "kit/worx/worx.h"
-#include "kit/worx/worx_internal.h"
+#include "kit/worx/results.h"
+#include "kit/worx/voice.h"
 
 namespace kit {
 
@@ -20,6 +22,7 @@ namespace {
 // The clip being played, at the host rate, and how far the pull has consumed it.
 std::vector<int16_t> clip;
 size_t clip_pos = 0;
+bool attached = false; // the card is open and the voice in the mix
 
 // Reads a Creative Voice file as int16-scale samples, channels averaged; volume 256 leaves
 // them unscaled. Empty when the file cannot be read as a voice clip.
@@ -47,8 +50,6 @@ std::vector<float> decode_voc(const std::string& path, int volume, int& rate) {
     return samples;
 }
 
-} // namespace
-
 void voice_mix(int32_t* acc, int frames) {
     const size_t n = std::min(size_t(frames), clip.size() - clip_pos);
     const int16_t* src = clip.data() + clip_pos;
@@ -56,6 +57,7 @@ void voice_mix(int32_t* acc, int frames) {
     clip_pos += n;
 }
 
+// Cuts the clip off; its samples are freed outside the audio lock.
 void voice_stop() {
     std::vector<int16_t> old;
     {
@@ -69,7 +71,23 @@ void voice_reset() {
     clip.clear();
     clip.shrink_to_fit();
     clip_pos = 0;
+    attached = false;
 }
+
+} // namespace
+
+void voice_attach() {
+    attached = true;
+    mix_add_source(voice_mix);
+}
+
+void voice_detach() {
+    voice_stop();
+    mix_remove_source(voice_mix);
+    attached = false;
+}
+
+static const OnReset voice_reset_hook(voice_reset);
 
 } // namespace kit
 
@@ -78,7 +96,7 @@ void voice_reset() {
 int16_t PlayVOCFile(const char* name, int16_t volume) {
     using namespace kit;
     voice_stop();
-    if (!worx_audio_open()) return result(WorxResult::no_output);
+    if (!attached) return result(WorxResult::no_output);
     const std::string path = name ? dos_resolve(name) : std::string();
     if (path.empty()) return result(WorxResult::not_found);
     const int scale = volume == 255 ? 256 : std::clamp<int>(volume, 0, 255);

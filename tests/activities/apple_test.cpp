@@ -3,11 +3,11 @@
 #include "fixture.h"
 
 #include "activities/activities.h"
+#include "kit/audio/mixer.h"
 #include "kit/gx/gx.h"
 #include "kit/keyboard/keys.h"
 #include "kit/mem/budget.h"
 #include "kit/time/clock.h"
-#include "kit/worx/mixer.h"
 #include "kit/worx/worx.h"
 #include "shell/shell.h"
 

@@ -2,18 +2,17 @@
 // clicks made while a hint runs wait like keys, the first taken and the rest dropped.
 #include "vivor_view.h"
 
-#include <tuple>
+#include <algorithm>
 
 namespace {
 
 using namespace vivor_test;
 
 TEST_F(Vivor, QuestionsPlayedByClicksGoExactlyAsByKeys) {
+    // When each wait for an answer came, what the screen showed then, and the clips played.
     struct Run {
-        std::vector<std::tuple<uint64_t, std::array<Cell, 9>, std::array<int, 9>, int, int, int>>
-            looks;
+        std::vector<std::pair<uint64_t, Screen>> waits;
         std::vector<std::string> clips;
-        std::vector<uint64_t> waits;
     };
     auto record = [&](bool click) {
         start();
@@ -31,11 +30,9 @@ TEST_F(Vivor, QuestionsPlayedByClicksGoExactlyAsByKeys) {
             return digit(toguess);
         });
         Run run;
-        for (const Look& l : looks)
-            run.looks.emplace_back(l.ms, l.cells, l.tile_digit, l.ring, l.dots, l.box_digit);
-        run.clips = spawned();
         for (const Wait& w : waits)
-            run.waits.push_back(w.ms);
+            run.waits.emplace_back(w.ms, w.screen);
+        run.clips = spawned();
         EXPECT_EQ(status, headless::returned);
         return run;
     };
@@ -48,9 +45,8 @@ TEST_F(Vivor, QuestionsPlayedByClicksGoExactlyAsByKeys) {
         EXPECT_NE(std::find(rings.begin(), rings.end(), (waits[w].key & 0xFF) - '0'), rings.end())
             << "answer " << w;
     }
-    EXPECT_EQ(clicks.waits, keys.waits);
+    EXPECT_TRUE(clicks.waits == keys.waits);
     EXPECT_EQ(clicks.clips, keys.clips);
-    EXPECT_TRUE(clicks.looks == keys.looks);
 }
 
 TEST_F(Vivor, ClicksDuringAHintWaitAndOnlyTheFirstIsTaken) {
@@ -69,8 +65,12 @@ TEST_F(Vivor, ClicksDuringAHintWaitAndOnlyTheFirstIsTaken) {
     });
     ASSERT_EQ(status, headless::returned);
     ASSERT_EQ(waits.size(), wrong_at + 2); // the clicked answer was taken without a wait
-    EXPECT_EQ(sequence(looks_of(wrong_at), [](const Look& l) { return l.ring; }),
-              (std::vector<int>{wrong, -1, right, -1}));
+    // The wrong key rings through the hint; the dropped one never does. (The right key's ring
+    // lasts only while the reward's clip program runs, which takes no time on the test's clock.)
+    const std::vector<int> rings =
+        sequence(looks_of(wrong_at), [](const Look& l) { return l.ring; });
+    EXPECT_EQ(rings.front(), wrong);
+    EXPECT_EQ(std::find(rings.begin(), rings.end(), dropped), rings.end());
     ASSERT_EQ(clips_of(wrong_at).size(), 1u);
     EXPECT_TRUE(is_reward(clips_of(wrong_at)[0]));
 }

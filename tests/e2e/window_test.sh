@@ -34,9 +34,15 @@ start_program() { # arguments for TOT1.EXE
     (cd "$work/play" && exec ./TOT1.EXE "$@" >"$work/out.txt" 2>"$work/err.txt") &
     program=$!
     pids+=("$program")
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^TOT1$' | head -n 1) ||
-        fail "no window appeared"
-    xdotool windowfocus --sync "$window"
+    # SDL may replace its first window while its renderer starts: a window found can be gone
+    # before it is focused, and then the search begins again.
+    for _ in $(seq 5); do
+        window=$(timeout 20 xdotool search --sync --onlyvisible --name '^TOT1$' 2>/dev/null |
+            head -n 1) && [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null &&
+            return 0
+        sleep 0.2
+    done
+    fail "no window appeared"
 }
 
 type_key() { xdotool key --delay 80 "$1"; }

@@ -3,11 +3,13 @@
 #include "kit/dos/dos.h"
 #include "kit/host/headless/headless.h"
 #include "kit/keyboard/keyboard.h"
+#include "kit/keyboard/keys.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,27 +86,57 @@ TEST_F(Dos, ReadOnlyOrMissingFileIsNotOpenedForUpdate) {
 }
 
 TEST_F(Dos, SpawnRunsTheProgramOfTheCurrentDirectoryWithForwardedKeys) {
-    write("one.exe", "#!/bin/sh\necho \"$#\" > ran.txt\nhead -c 2 | od -An -tx1 >> ran.txt\n",
-          fs::perms::owner_all);
-    headless::press_at(0, 0x1E61); // 'a', typed while the child runs
-    EXPECT_EQ(spawnl(0, "ONE.EXE", nullptr), 0);
+    write("one.exe", "a program", fs::perms::owner_all);
+    std::vector<std::string> argv;
+    headless::on_spawn([&](const std::string&, const std::vector<std::string>& args) {
+        argv = args;
+        return headless::Child{.runs_ms = 40, .status = 7};
+    });
+    headless::press_at(10, 0x1E61); // 'a', typed while the child runs
+    EXPECT_EQ(spawnl(0, "ONE.EXE", nullptr), 7);
+    EXPECT_EQ(headless::now_ms(), 40u); // waited on the kit clock
     ASSERT_EQ(headless::spawned().size(), 1u);
     EXPECT_EQ(headless::spawned()[0], (dir / "one.exe").string());
-    EXPECT_EQ(read("ran.txt"), "0\n 1e 9e\n"); // no arguments; press and release
-    EXPECT_EQ(getch(), 'a');                   // and the program keeps the key
+    EXPECT_EQ(argv, (std::vector<std::string>{(dir / "one.exe").string()})); // no arguments
+    EXPECT_EQ(headless::child_keys(), (std::vector<uint8_t>{0x1E, 0x9E}));   // press and release
+    EXPECT_EQ(getch(), 'a');                                                 // and kept
+}
+
+TEST_F(Dos, AKeyEndsAChildThatStopsOnKeys) {
+    write("one.exe", "a program", fs::perms::owner_all);
+    headless::on_spawn([](const std::string&, const std::vector<std::string>&) {
+        return headless::Child{.runs_ms = 5000, .key_ends = true};
+    });
+    headless::press_at(120, kit::key_escape);
+    EXPECT_EQ(spawnl(0, "one.exe", nullptr), 0);
+    EXPECT_LE(headless::now_ms(), 121u);
+    EXPECT_EQ(getch(), 27);
 }
 
 TEST_F(Dos, SpawnNeverSearchesThePathOrRunsAShell) {
+    write("data.exe", "not a program"); // not executable
     EXPECT_EQ(spawnl(0, "sh", nullptr), -1);
     EXPECT_EQ(spawnl(0, "one.exe; touch hacked", nullptr), -1);
     EXPECT_EQ(spawnl(0, "../one.exe", nullptr), -1);
     EXPECT_EQ(spawnl(1, "one.exe", nullptr), -1);
+    EXPECT_EQ(spawnl(0, "data.exe", nullptr), -1);
     EXPECT_TRUE(headless::spawned().empty());
     EXPECT_FALSE(fs::exists("hacked"));
 }
 
+TEST_F(Dos, DateComesFromTheHost) {
+    headless::set_date(1999, 12, 31);
+    date d;
+    getdate(&d);
+    EXPECT_EQ(d.da_year, 1999);
+    EXPECT_EQ(d.da_mon, 12);
+    EXPECT_EQ(d.da_day, 31);
+}
+
 TEST_F(Dos, FlushCallEmptiesTheKeyboard) {
     headless::press(0x1E61);
+    kit::take_host_events();
+    ASSERT_EQ(kit::keys_waiting(), 1);
     REGS regs;
     regs.h.ah = 0x0C;
     regs.h.al = 0;
@@ -147,6 +179,7 @@ TEST_F(Dos, PrintShowsCodePage437InTheTerminalsCharacterSet) {
         std::fflush(stdout);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   c.utf8 ? "\xE2\x94\x8C-\xE2\x94\x80\n" : "\xDA-\xC4\n");
+        EXPECT_STREQ(setlocale(LC_CTYPE, nullptr), "C"); // the program's own locale is kept
     }
     for (const char* var : vars)
         unsetenv(var);

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -116,15 +115,17 @@ TEST(Pointer, AClickWhileAChildRunsReachesItAsAKeyAndStaysBuffered) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::current_path(dir);
-    std::ofstream("clip.exe") << "#!/bin/sh\nhead -c 2 | od -An -tx1 > keys.txt\n";
+    std::ofstream("clip.exe") << "a clip program";
     fs::permissions("clip.exe", fs::perms::owner_all);
+    headless::on_spawn([](const std::string&, const std::vector<std::string>&) {
+        return headless::Child{.runs_ms = 5000, .key_ends = true};
+    });
     const kit::Choice key[] = {{100, 100, 140, 140, '5'}};
     kit::pointer_choices(key);
-    headless::click_at(0, 120, 120); // clicked while the child runs
+    headless::click_at(30, 120, 120); // clicked while the child runs
     EXPECT_EQ(spawnl(0, "clip.exe", nullptr), 0);
-    std::stringstream keys;
-    keys << std::ifstream("keys.txt").rdbuf();
-    EXPECT_EQ(keys.str(), " 06 86\n"); // the make and break codes of the key "5"
+    EXPECT_LE(headless::now_ms(), 31u); // the click ended the child
+    EXPECT_EQ(headless::child_keys(), (std::vector<uint8_t>{0x06, 0x86})); // make and break of "5"
     EXPECT_EQ(getch(), '5');
     fs::current_path(old);
     fs::remove_all(dir);

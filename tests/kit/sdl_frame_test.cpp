@@ -5,7 +5,8 @@
 #include "kit/host/headless/headless.h"
 #include "kit/host/host.h"
 #include "kit/host/sdl/sdl_host.h"
-#include "kit/pointer/pointer.h"
+#include "kit/host/viewport.h"
+#include "kit/keyboard/keyboard.h"
 #include "kit/video/palette.h"
 
 #include <SDL.h>
@@ -76,7 +77,7 @@ TEST(SdlFrame, EveryWindowPixelShowsTheScreenPixelAClickThereReaches) {
     } sizes[] = {{1000, 600}, {700, 900}, {1400, 1100}, {641, 481}, {1920, 1080}};
     for (const auto& size : sizes) {
         SDL_SetWindowSize(window, size.w, size.h);
-        kit::host().poll_events(); // the resize redraws the last screen
+        kit::take_host_events(); // the resize redraws the last screen
         SDL_Surface* s = SDL_GetWindowSurface(window);
         ASSERT_EQ(s->w, size.w);
         ASSERT_EQ(s->h, size.h);
@@ -87,15 +88,15 @@ TEST(SdlFrame, EveryWindowPixelShowsTheScreenPixelAClickThereReaches) {
     SDL_DisplayMode desktop{};
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
     push_key(SDL_SCANCODE_RETURN, SDL_KEYDOWN, false, KMOD_LALT);
-    kit::host().poll_events();
-    kit::host().poll_events();
+    kit::take_host_events();
+    kit::take_host_events();
     ASSERT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     EXPECT_EQ(SDL_GetWindowSurface(window)->w, desktop.w);
     EXPECT_EQ(SDL_GetWindowSurface(window)->h, desktop.h);
     EXPECT_EQ(wrong_pixels(window, screen), 0) << "full screen";
     push_key(SDL_SCANCODE_RETURN, SDL_KEYDOWN, false, KMOD_LALT);
-    kit::host().poll_events();
-    kit::host().poll_events();
+    kit::take_host_events();
+    kit::take_host_events();
     EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     EXPECT_EQ(wrong_pixels(window, screen), 0) << "back in the window";
     kit::host().close_display();
@@ -124,7 +125,7 @@ TEST(SdlFrame, TheLatencyLogHasALineForEachKeyPressAnsweredByAPresentation) {
     push_key(SDL_SCANCODE_1, SDL_KEYUP);
     push_key(SDL_SCANCODE_2, SDL_KEYDOWN);
     SDL_Delay(30);
-    kit::host().poll_events();
+    kit::take_host_events();
     EXPECT_TRUE(lines_of(log).empty()) << "logged before the screen answered";
     kit::host().present(screen.data());
     kit::host().present(screen.data());

@@ -16,7 +16,7 @@ namespace {
 
 // The key the host typed for the events pushed, 0 for none.
 int typed() {
-    kit::host().poll_events();
+    kit::take_host_events();
     if (kit::keys_waiting() == 0) return 0;
     const int ch = getch();
     kit::flush_keys();
@@ -72,7 +72,7 @@ TEST(SdlPointer, ClicksAndTapsReachTheChoiceUnderThemInAScaledWindow) {
 
     // 1000 × 600: the screen is 800 × 600 between bars 100 pixels wide.
     SDL_SetWindowSize(window, 1000, 600);
-    kit::host().poll_events();
+    kit::take_host_events();
     push_mouse(window, 100 + 361 * 5 / 4, 175 * 5 / 4);
     EXPECT_EQ(typed(), '3');
     push_mouse(window, 100 + 340 * 5 / 4, 154 * 5 / 4);

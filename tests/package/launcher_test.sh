@@ -37,17 +37,17 @@ chmod 755 "$fake_exe"
 status=0
 out=$work/out.txt
 err=$work/err.txt
-# Runs the launcher with a fresh environment: HOME, then extra VAR=value words, then arguments.
+as_user=() # a command that runs the launcher as another user, or nothing
+# Runs the launcher in a clean environment with HOME set (the real program then finds no
+# display and ends at once): first extra VAR=value words, then the launcher's arguments.
 run() {
-    local args=() envs=(HOME="$work/home" PATH=/usr/bin:/bin TOT1_TEST_LOG="$log"
-                        SDL_VIDEODRIVER=none SDL_AUDIODRIVER=none)
+    local envs=(HOME="$work/home" PATH=/usr/bin:/bin TOT1_TEST_LOG="$log"
+                SDL_VIDEODRIVER=none SDL_AUDIODRIVER=none)
     while [ $# -gt 0 ] && [[ $1 == *=* ]]; do envs+=("$1") && shift; done
-    args=("$@")
     rm -f "$log"
-    env -i "${envs[@]}" "${as_user[@]}" "$games/tot1" "${args[@]}" >"$out" 2>"$err"
+    env -i "${envs[@]}" "${as_user[@]}" "$games/tot1" "$@" >"$out" 2>"$err"
     status=$?
 }
-as_user=()
 
 folder=$work/home/.local/share/tot1
 fail() {

@@ -105,6 +105,8 @@ write_date() { # file year day month
 notice_lines() { wc -l <"$work/out.txt"; }
 
 # First start: the folder is made, the title shows, the program ends and stamps its copy.
+[ "$(date_in "$root/usr/lib/games/tot1/TOT1.EXE")" = "1 2 3" ] ||
+    fail "the package's TOT1.EXE is stamped: $(date_in "$root/usr/lib/games/tot1/TOT1.EXE")"
 start_tot1
 wait_for_screen "$work/title.png" title
 leave

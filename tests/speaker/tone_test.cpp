@@ -2,10 +2,10 @@
 // sound routes, the audio output it holds, and arguments that must stay harmless.
 #include <gtest/gtest.h>
 
+#include "kit/audio/mixer.h"
 #include "kit/gx/gx.h"
 #include "kit/host/headless/headless.h"
 #include "kit/time/clock.h"
-#include "kit/worx/mixer.h"
 #include "kit/worx/worx.h"
 #include "tests/speaker/measure.h"
 

@@ -1,15 +1,11 @@
 // Whole-program fixture.
 #include "fixture.h"
 
-#include "kit/dos/dos.h"
 #include "kit/gx/gx.h"
 #include "shell/shell.h"
-#include "sound/sound.h"
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -39,18 +35,6 @@ void ProgramTest::TearDown() {
 
 void ProgramTest::start(const headless::Options& options) {
     headless::start(options);
-    firsttime = 1;
-    menukey = 0;
-    CardPresent = 0;
-    muzak = nullptr;
-    stamp.numbers[0] = 1;
-    stamp.numbers[1] = 2;
-    stamp.numbers[2] = 3;
-    // Clip names the speaker route rewrote in place get their extension back.
-    auto voc = [](char* name) { std::memcpy(name + std::strlen(name) - 3, "voc", 3); };
-    for (char* name : {jingle, avoc, bvoc, cvoc}) voc(name);
-    for (char* name : numberclips) voc(name);
-    for (char* name : hooraytable) voc(name);
 }
 
 int ProgramTest::run_program(const std::vector<std::string>& args) {
@@ -67,15 +51,15 @@ int ProgramTest::run_program(const std::vector<std::string>& args) {
 }
 
 void ProgramTest::make_clip_program(const std::string& name) {
-    std::ofstream(dir / name) << "#!/bin/sh\necho " << name << " >> spawns.txt\n";
+    std::ofstream(dir / name) << name << '\n';
     fs::permissions(dir / name, fs::perms::owner_all);
 }
 
 std::vector<std::string> ProgramTest::recorded_clips() const {
-    std::vector<std::string> lines;
-    std::ifstream in(dir / "spawns.txt");
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    std::vector<std::string> names;
+    for (const std::string& path : headless::spawned())
+        names.push_back(fs::path(path).filename());
+    return names;
 }
 
 std::vector<uint8_t> library_picture(const char* name, int w, int h) {

@@ -1,5 +1,5 @@
 // A whole-program fixture: a fresh copy of the run directory as the current directory, the
-// headless host, and the program's globals as a fresh start leaves them.
+// headless host, and the program and the kit as a fresh start leaves them.
 #pragma once
 #include "kit/host/headless/headless.h"
 
@@ -14,14 +14,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the headless host with the given options and resets the program's globals.
+    // Starts the headless host with the given options (which resets the program and the kit).
     void start(const headless::Options& options = {});
     // Runs the program with the given arguments; returns the headless run status and keeps the
     // program's standard output in `output`.
     int run_program(const std::vector<std::string>& args = {});
-    // Writes a speaker clip program that records its name in "spawns.txt" when run.
+    // Puts an executable file of that name in the run directory, for the headless host to start
+    // as a speaker clip program (what it does when started: headless::on_spawn).
     void make_clip_program(const std::string& name);
-    // Lines the clip programs recorded.
+    // The file names of the programs started, in order.
     std::vector<std::string> recorded_clips() const;
 
     std::filesystem::path dir;

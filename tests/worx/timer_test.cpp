@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/audio/mixer.h"
 #include "kit/host/headless/headless.h"
 #include "kit/time/clock.h"
-#include "kit/worx/mixer.h"
 #include "kit/worx/worx.h"
 #include "tests/worx/worx_files.h"
 

@@ -1,105 +1,24 @@
-// The headless host: a virtual clock that moves only when the program waits, audio mixed as the
-// clock moves, keys from a script or from the test when the program polls an empty keyboard.
+// The test harness over the headless host: it starts the host and puts the kit and the program
+// in their start state, scripts keys, child programs and the date, and shows what was captured.
 #include "kit/host/headless/headless.h"
 
 #include "kit/dos/dos.h"
-#include "kit/dos/spawn.h"
-#include "kit/host/host.h"
+#include "kit/host/headless/headless_host.h"
 #include "kit/keyboard/keyboard.h"
-#include "kit/kit_reset.h"
 #include "kit/mem/budget.h"
 #include "kit/pointer/pointer.h"
+#include "kit/reset.h"
 #include "kit/video/screen.h"
 
 #include <algorithm>
-#include <deque>
+#include <stdexcept>
 
 namespace headless {
 
-// A key typed, or a click at a screen point, at a virtual time.
-struct ScriptedInput {
-    uint64_t at_us;
-    uint16_t bios_key;
-    bool click;
-    int x, y;
-};
-
-static Options options;
-static uint64_t virtual_us = 0;
-static bool display_is_open = false;
-static int64_t display_opened_us = -1;
-static int present_count = 0;
-static kit::AudioPull audio_pull = nullptr;
-static std::vector<int16_t> captured;
-static std::deque<ScriptedInput> script;
 static std::function<void()> empty_poll;
-static std::function<void()> present_hook;
 
 struct ProgramEnded {
     int status;
-};
-
-static void deliver(uint16_t bios_key) {
-    uint8_t scan = uint8_t(bios_key >> 8);
-    kit::key_event(scan, false, true, bios_key);
-    kit::key_event(scan, false, false, 0);
-}
-
-static bool open_display() {
-    display_is_open = options.display;
-    if (display_is_open && display_opened_us < 0) display_opened_us = int64_t(virtual_us);
-    return display_is_open;
-}
-
-static void close_display() { display_is_open = false; }
-
-static void present(const uint8_t*) {
-    ++present_count;
-    if (present_hook) present_hook();
-}
-
-static void poll_events() {
-    while (!script.empty() && script.front().at_us <= virtual_us) {
-        ScriptedInput input = script.front();
-        script.pop_front();
-        if (input.click)
-            kit::pointer_click(input.x, input.y);
-        else
-            deliver(input.bios_key);
-    }
-}
-
-static uint64_t now_us() { return virtual_us; }
-
-static uint32_t time_of_day_ms() { return 36'000'000u + uint32_t(virtual_us / 1000); }
-
-// Frames of output audio due by a given time.
-static uint64_t frames_at(uint64_t us) { return us * kit::audio_rate / 1'000'000; }
-
-static void wait_until(uint64_t us) {
-    if (us <= virtual_us) return;
-    if (audio_pull) {
-        uint64_t due = frames_at(us) - frames_at(virtual_us);
-        size_t start = captured.size();
-        captured.resize(start + due);
-        audio_pull(captured.data() + start, int(due));
-    }
-    virtual_us = us;
-}
-
-static bool open_audio(kit::AudioPull pull) {
-    if (!options.audio) return false;
-    audio_pull = pull;
-    return true;
-}
-
-static void close_audio() { audio_pull = nullptr; }
-
-static void lock_audio(bool) {}
-
-static const kit::Host host_table = {
-    "headless", open_display, close_display, present,    poll_events, now_us,
-    time_of_day_ms, wait_until, open_audio, close_audio, lock_audio, 1000,
 };
 
 static void call_empty_poll() {
@@ -109,43 +28,41 @@ static void call_empty_poll() {
 [[noreturn]] static void end_program(int status) { throw ProgramEnded{status}; }
 
 void start(const Options& o) {
-    options = o;
-    virtual_us = 0;
-    display_is_open = false;
-    display_opened_us = -1;
-    present_count = 0;
-    audio_pull = nullptr;
-    captured.clear();
-    script.clear();
+    state = HostState{};
+    state.options = o;
     empty_poll = nullptr;
-    present_hook = nullptr;
     kit::set_host(&host_table);
-    kit::clock_reset();
-    kit::screen_reset();
-    kit::keyboard_reset();
-    kit::pointer_reset();
-    kit::budget_reset();
+    kit::reset_all();
     if (o.budget) kit::budget_set_limit(o.budget);
-    kit::gx_reset();
-    kit::worx_reset();
-    kit::dos_reset();
-    kit::pc_reset();
-    kit::speaker_reset();
     kit::set_empty_poll_hook(call_empty_poll);
     kit::set_exit_hook(end_program);
 }
 
-void press(uint16_t bios_key) { deliver(bios_key); }
+void type_at(uint64_t ms, const std::vector<uint8_t>& bytes) {
+    const uint64_t at_us = std::max(ms * 1000, state.virtual_us);
+    auto at = std::upper_bound(state.script.begin(), state.script.end(), at_us,
+                               [](uint64_t t, const ScriptedByte& b) { return t < b.at_us; });
+    for (uint8_t byte : bytes)
+        at = state.script.insert(at, ScriptedByte{at_us, byte}) + 1;
+}
 
-static void schedule(const ScriptedInput& key) {
-    auto at = std::upper_bound(
-        script.begin(), script.end(), key,
-        [](const ScriptedInput& a, const ScriptedInput& b) { return a.at_us < b.at_us; });
-    script.insert(at, key);
+void type(const std::vector<uint8_t>& bytes) {
+    for (uint8_t byte : bytes)
+        kit::keyboard_byte(byte);
+}
+
+static std::vector<uint8_t> strokes(uint16_t bios_key) {
+    std::vector<uint8_t> bytes = kit::key_strokes(bios_key);
+    if (bytes.empty()) throw std::invalid_argument("no keystroke stores that key");
+    return bytes;
+}
+
+void press(uint16_t bios_key) {
+    type(strokes(bios_key));
 }
 
 void press_at(uint64_t ms, uint16_t bios_key) {
-    schedule({ms * 1000, bios_key, false, 0, 0});
+    type_at(ms, strokes(bios_key));
 }
 
 uint16_t click(int x, int y) {
@@ -153,28 +70,57 @@ uint16_t click(int x, int y) {
 }
 
 void click_at(uint64_t ms, int x, int y) {
-    schedule({ms * 1000, 0, true, x, y});
+    const uint64_t at_us = std::max(ms * 1000, state.virtual_us);
+    auto at = std::upper_bound(state.clicks.begin(), state.clicks.end(), at_us,
+                               [](uint64_t t, const ScriptedClick& c) { return t < c.at_us; });
+    state.clicks.insert(at, ScriptedClick{at_us, x, y});
 }
 
 void on_empty_poll(std::function<void()> callback) { empty_poll = std::move(callback); }
 
-void on_present(std::function<void()> callback) { present_hook = std::move(callback); }
+void on_present(std::function<void()> callback) {
+    state.present_hook = std::move(callback);
+}
 
-uint64_t now_ms() { return virtual_us / 1000; }
+void on_spawn(SpawnScript s) {
+    state.spawn_script = std::move(s);
+}
+
+void set_date(int year, int month, int day) {
+    state.date = {int16_t(year), uint8_t(month), uint8_t(day)};
+}
+
+uint64_t now_ms() {
+    return state.virtual_us / 1000;
+}
 
 const uint8_t* pixels() { return kit::screen_pixels(); }
 
 uint8_t pixel(int x, int y) { return kit::screen_pixels()[y * kit::screen_width + x]; }
 
-bool display_open() { return display_is_open; }
+bool display_open() {
+    return state.display_is_open;
+}
 
-int64_t display_opened_ms() { return display_opened_us < 0 ? -1 : display_opened_us / 1000; }
+int64_t display_opened_ms() {
+    return state.display_opened_us < 0 ? -1 : state.display_opened_us / 1000;
+}
 
-int presents() { return present_count; }
+int presents() {
+    return state.present_count;
+}
 
-const std::vector<int16_t>& audio() { return captured; }
+const std::vector<int16_t>& audio() {
+    return state.captured;
+}
 
-const std::vector<std::string>& spawned() { return kit::spawned_programs(); }
+const std::vector<std::string>& spawned() {
+    return state.spawn_log;
+}
+
+const std::vector<uint8_t>& child_keys() {
+    return state.forwarded;
+}
 
 int run(const std::function<void()>& program) {
     try {

@@ -1,5 +1,6 @@
 // The headless host and test harness: a virtual clock, scripted and reactive keys, the screen's
-// pixels, captured audio, the programs spawned, and the program's end with its exit status.
+// pixels, captured audio, scripted child programs and date, and the program's end with its exit
+// status. The host table itself calls nothing of the kit; the harness functions below do.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -14,10 +15,13 @@ struct Options {
     uint32_t budget = 0;      // conventional memory budget in bytes; 0 keeps the default
 };
 
-// Installs the headless host on a fresh virtual clock and puts the kit in its start state.
+// Installs the headless host on a fresh virtual clock and puts the kit and the program in their
+// start state (kit::reset_all).
 void start(const Options& options = {});
 
-// Keys, as the BIOS stores them: character low, scan code high (see kit/keyboard/keys.h).
+// Keys, as the BIOS stores them: character low, scan code high (see kit/keyboard/keys.h). The
+// keyboard gets the bytes of a keystroke that stores that value (with Shift, Ctrl or Alt held
+// when it needs one); a value no keystroke stores throws std::invalid_argument.
 void press(uint16_t bios_key);                        // typed now
 void press_at(uint64_t ms, uint16_t bios_key);        // typed when the clock reaches ms
 // Clicks or taps at a screen point, as the window's host reports them once it has undone its
@@ -25,6 +29,9 @@ void press_at(uint64_t ms, uint16_t bios_key);        // typed when the clock re
 // 0 when the point lies on no choice.
 uint16_t click(int x, int y);             // now
 void click_at(uint64_t ms, int x, int y); // when the clock reaches ms
+// Keyboard controller bytes (set-1 make and break codes, 0xE0 prefixes), as they come.
+void type(const std::vector<uint8_t>& bytes);
+void type_at(uint64_t ms, const std::vector<uint8_t>& bytes);
 // Called whenever the program polls an empty keyboard; the callback may press keys.
 void on_empty_poll(std::function<void()> callback);
 // Called after each presentation of the screen, so a test sees what a child would see while
@@ -47,8 +54,25 @@ int presents();        // frames presented so far
 const std::vector<int16_t>& audio();
 bool save_wav(const std::string& path);
 
-// Programs spawned, by the path they were run with.
+// What a child program does once started: it runs `runs_ms` on the virtual clock, or until a
+// key press reaches it when `key_ends`, and exits with `status`.
+struct Child {
+    uint64_t runs_ms = 0;
+    bool key_ends = false;
+    int status = 0;
+};
+// Decides what each started program does; without one a program ends at once with status 0.
+// Only an executable file can be started.
+using SpawnScript =
+    std::function<Child(const std::string& path, const std::vector<std::string>& argv)>;
+void on_spawn(SpawnScript script);
+
+// Programs started, by the path they were run with; the keyboard bytes forwarded to them.
 const std::vector<std::string>& spawned();
+const std::vector<uint8_t>& child_keys();
+
+// The calendar date the host reports (2024-05-17 at start).
+void set_date(int year, int month, int day);
 
 // Runs the program function. Returns its exit status when it ends through exit_program, or
 // `returned` when the function returns.

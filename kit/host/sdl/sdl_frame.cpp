@@ -4,7 +4,7 @@
 #include "kit/host/sdl/sdl_frame.h"
 
 #include "kit/host/host.h"
-#include "kit/pointer/pointer.h"
+#include "kit/host/viewport.h"
 #include "kit/video/palette.h"
 
 #include <cstring>

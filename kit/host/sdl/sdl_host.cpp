@@ -1,15 +1,15 @@
 // The SDL2 host: a resizable window showing the 640×480 screen scaled with its aspect kept
-// (nearest neighbour, 2× to start), Alt+Enter for full screen, the audio device, a real clock.
-// The picture is drawn by the processor into the window's surface: no OpenGL stack is loaded.
-// With TOT1_LATENCY_LOG naming a file, each key press appends the milliseconds from the key
-// event to the end of the next presentation.
+// (nearest neighbour, 2× to start), Alt+Enter for full screen, the keyboard as set-1 bytes, the
+// audio device, a real clock and calendar, real child programs. The picture is drawn by the
+// processor into the window's surface: no OpenGL stack is loaded. With TOT1_LATENCY_LOG naming a
+// file, each key press appends the milliseconds from the key event to the end of the next
+// presentation.
 #include "kit/host/sdl/sdl_host.h"
 
-#include "kit/dos/dos.h"
+#include "kit/host/sdl/child.h"
 #include "kit/host/sdl/sdl_frame.h"
 #include "kit/host/sdl/sdl_keys.h"
 #include "kit/host/sdl/sdl_pointer.h"
-#include "kit/keyboard/keyboard.h"
 
 #include <SDL.h>
 
@@ -59,6 +59,7 @@ static bool open_display() {
     }
     if (const char* path = std::getenv("TOT1_LATENCY_LOG"); path && !latency_log)
         latency_log = std::fopen(path, "a");
+    system_arrow(true);
     std::memset(shown, 0, sizeof shown);
     show();
     return true;
@@ -66,6 +67,7 @@ static bool open_display() {
 
 static void close_display() {
     if (!window) return;
+    system_arrow(false);
     SDL_DestroyWindow(window);
     window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -85,30 +87,35 @@ static void toggle_full_screen() {
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-static void take_key(const SDL_KeyboardEvent& event) {
-    bool pressed = event.type == SDL_KEYDOWN;
+static void take_key(const SDL_KeyboardEvent& event, const HostInput& in) {
+    const bool pressed = event.type == SDL_KEYDOWN;
     if (event.keysym.scancode == SDL_SCANCODE_RETURN && (event.keysym.mod & KMOD_ALT)) {
         if (pressed && !event.repeat) toggle_full_screen();
         return;
     }
-    PcKey key = translate_key(event.keysym);
-    if (key.hw_scan == 0) return;
+    const Set1Key key = set1_key(event.keysym);
+    if (key.code == 0) return;
     if (pressed && !event.repeat && latency_log && presses_waiting < 32)
         pressed_at[presses_waiting++] = event.timestamp;
-    key_event(key.hw_scan, key.e0, pressed, pressed ? key.bios : 0);
+    if (key.grey) in.key_byte(0xE0);
+    in.key_byte(pressed ? key.code : uint8_t(key.code | 0x80)); // break code: bit 7 set
 }
 
-static void poll_events() {
+static void poll_events(const HostInput& in) {
     if (!window) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_QUIT: exit_program(0);
+        case SDL_QUIT:
+            in.close();
+            break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: take_key(event.key); break;
+        case SDL_KEYUP:
+            take_key(event.key, in);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_FINGERDOWN:
-            take_pointer(window, event);
+            take_pointer(window, event, in);
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -133,6 +140,13 @@ static uint32_t time_of_day_ms() {
     localtime_r(&ts.tv_sec, &local);
     return uint32_t((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
                     ts.tv_nsec / 1'000'000);
+}
+
+static HostDate today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {int16_t(local.tm_year + 1900), uint8_t(local.tm_mon + 1), uint8_t(local.tm_mday)};
 }
 
 // Sleeps until `us` or until a window event arrives.
@@ -186,8 +200,23 @@ static void lock_audio(bool locked) {
 }
 
 static const Host sdl_table = {
-    "sdl",  open_display, close_display, present,    poll_events, now_us,
-    time_of_day_ms, wait_until, open_audio, close_audio, lock_audio, 100000,
+    "sdl",
+    open_display,
+    close_display,
+    present,
+    poll_events,
+    now_us,
+    time_of_day_ms,
+    today,
+    wait_until,
+    open_audio,
+    close_audio,
+    lock_audio,
+    posix_child::start,
+    posix_child::key,
+    posix_child::ended,
+    posix_child::stop,
+    100000,
 };
 
 const Host* sdl_host() { return &sdl_table; }

@@ -1,109 +1,109 @@
-// SDL key events turned into what a PC keyboard and its BIOS make of them.
+// SDL scancodes to PC keyboard set-1 make codes (US layout positions).
 #include "kit/host/sdl/sdl_keys.h"
-
-#include "kit/keyboard/scancodes.h"
-
-#include <cctype>
 
 namespace kit {
 
-// Keypad digits give digits whatever the Num Lock state: a child presses them to answer.
-static int keypad_digit(SDL_Scancode sc) {
-    switch (sc) {
-    case SDL_SCANCODE_KP_0: return 0;
-    case SDL_SCANCODE_KP_1: return 1;
-    case SDL_SCANCODE_KP_2: return 2;
-    case SDL_SCANCODE_KP_3: return 3;
-    case SDL_SCANCODE_KP_4: return 4;
-    case SDL_SCANCODE_KP_5: return 5;
-    case SDL_SCANCODE_KP_6: return 6;
-    case SDL_SCANCODE_KP_7: return 7;
-    case SDL_SCANCODE_KP_8: return 8;
-    case SDL_SCANCODE_KP_9: return 9;
-    default: return -1;
-    }
-}
+namespace {
 
-// Set-1 make codes of the keypad digits 0–9.
-static const uint8_t keypad_scan[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+struct Mapping {
+    SDL_Scancode sdl;
+    uint8_t code;
+    bool grey;
+};
 
-// Extended BIOS codes of F1–F10: plain, Shift, Ctrl, Alt.
-static uint8_t function_code(int n, SDL_Keymod mod) {
-    if (n >= 10) { // F11, F12
-        uint8_t base = mod & KMOD_CTRL ? 0x89 : mod & KMOD_ALT ? 0x8B : mod & KMOD_SHIFT ? 0x87 : 0x85;
-        return uint8_t(base + (n - 10));
-    }
-    uint8_t base = mod & KMOD_CTRL ? 0x5E : mod & KMOD_ALT ? 0x68 : mod & KMOD_SHIFT ? 0x54 : 0x3B;
-    return uint8_t(base + n);
-}
+// Letters in make-code order: Q–P, A–L, Z–M.
+constexpr uint8_t letter_codes[26] = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, // a–m
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, // n–z
+};
 
-// The character Shift makes of a digit or punctuation key (US layout).
-static char shifted_char(char c) {
-    static const char digits_shifted[] = ")!@#$%^&*(";
-    static const char plain[] = "-=[];'`\\,./";
-    static const char shifted[] = "_+{}:\"~|<>?";
-    if (c >= '0' && c <= '9') return digits_shifted[c - '0'];
-    for (int k = 0; plain[k]; ++k)
-        if (plain[k] == c) return shifted[k];
-    return c;
-}
+constexpr Mapping keys[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01, false},
+    {SDL_SCANCODE_1, 0x02, false},
+    {SDL_SCANCODE_2, 0x03, false},
+    {SDL_SCANCODE_3, 0x04, false},
+    {SDL_SCANCODE_4, 0x05, false},
+    {SDL_SCANCODE_5, 0x06, false},
+    {SDL_SCANCODE_6, 0x07, false},
+    {SDL_SCANCODE_7, 0x08, false},
+    {SDL_SCANCODE_8, 0x09, false},
+    {SDL_SCANCODE_9, 0x0A, false},
+    {SDL_SCANCODE_0, 0x0B, false},
+    {SDL_SCANCODE_MINUS, 0x0C, false},
+    {SDL_SCANCODE_EQUALS, 0x0D, false},
+    {SDL_SCANCODE_BACKSPACE, 0x0E, false},
+    {SDL_SCANCODE_TAB, 0x0F, false},
+    {SDL_SCANCODE_LEFTBRACKET, 0x1A, false},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B, false},
+    {SDL_SCANCODE_RETURN, 0x1C, false},
+    {SDL_SCANCODE_LCTRL, 0x1D, false},
+    {SDL_SCANCODE_SEMICOLON, 0x27, false},
+    {SDL_SCANCODE_APOSTROPHE, 0x28, false},
+    {SDL_SCANCODE_GRAVE, 0x29, false},
+    {SDL_SCANCODE_LSHIFT, 0x2A, false},
+    {SDL_SCANCODE_BACKSLASH, 0x2B, false},
+    {SDL_SCANCODE_NONUSHASH, 0x2B, false},
+    {SDL_SCANCODE_COMMA, 0x33, false},
+    {SDL_SCANCODE_PERIOD, 0x34, false},
+    {SDL_SCANCODE_SLASH, 0x35, false},
+    {SDL_SCANCODE_RSHIFT, 0x36, false},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37, false},
+    {SDL_SCANCODE_LALT, 0x38, false},
+    {SDL_SCANCODE_SPACE, 0x39, false},
+    {SDL_SCANCODE_CAPSLOCK, 0x3A, false},
+    {SDL_SCANCODE_F1, 0x3B, false},
+    {SDL_SCANCODE_F2, 0x3C, false},
+    {SDL_SCANCODE_F3, 0x3D, false},
+    {SDL_SCANCODE_F4, 0x3E, false},
+    {SDL_SCANCODE_F5, 0x3F, false},
+    {SDL_SCANCODE_F6, 0x40, false},
+    {SDL_SCANCODE_F7, 0x41, false},
+    {SDL_SCANCODE_F8, 0x42, false},
+    {SDL_SCANCODE_F9, 0x43, false},
+    {SDL_SCANCODE_F10, 0x44, false},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45, false},
+    {SDL_SCANCODE_SCROLLLOCK, 0x46, false},
+    {SDL_SCANCODE_KP_7, 0x47, false},
+    {SDL_SCANCODE_KP_8, 0x48, false},
+    {SDL_SCANCODE_KP_9, 0x49, false},
+    {SDL_SCANCODE_KP_MINUS, 0x4A, false},
+    {SDL_SCANCODE_KP_4, 0x4B, false},
+    {SDL_SCANCODE_KP_5, 0x4C, false},
+    {SDL_SCANCODE_KP_6, 0x4D, false},
+    {SDL_SCANCODE_KP_PLUS, 0x4E, false},
+    {SDL_SCANCODE_KP_1, 0x4F, false},
+    {SDL_SCANCODE_KP_2, 0x50, false},
+    {SDL_SCANCODE_KP_3, 0x51, false},
+    {SDL_SCANCODE_KP_0, 0x52, false},
+    {SDL_SCANCODE_KP_PERIOD, 0x53, false},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x56, false},
+    {SDL_SCANCODE_F11, 0x57, false},
+    {SDL_SCANCODE_F12, 0x58, false},
+    {SDL_SCANCODE_KP_ENTER, 0x1C, true},
+    {SDL_SCANCODE_RCTRL, 0x1D, true},
+    {SDL_SCANCODE_KP_DIVIDE, 0x35, true},
+    {SDL_SCANCODE_RALT, 0x38, true},
+    {SDL_SCANCODE_HOME, 0x47, true},
+    {SDL_SCANCODE_UP, 0x48, true},
+    {SDL_SCANCODE_PAGEUP, 0x49, true},
+    {SDL_SCANCODE_LEFT, 0x4B, true},
+    {SDL_SCANCODE_RIGHT, 0x4D, true},
+    {SDL_SCANCODE_END, 0x4F, true},
+    {SDL_SCANCODE_DOWN, 0x50, true},
+    {SDL_SCANCODE_PAGEDOWN, 0x51, true},
+    {SDL_SCANCODE_INSERT, 0x52, true},
+    {SDL_SCANCODE_DELETE, 0x53, true},
+};
 
-static PcKey grey_key(uint8_t scan) { return {scan, true, uint16_t(scan << 8)}; }
+} // namespace
 
-PcKey translate_key(const SDL_Keysym& key) {
-    SDL_Scancode sc = key.scancode;
-    SDL_Keymod mod = SDL_Keymod(key.mod);
-    if (int d = keypad_digit(sc); d >= 0) {
-        uint8_t scan = keypad_scan[d];
-        return {scan, false, uint16_t(scan << 8 | ('0' + d))};
-    }
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
-        int n = sc - SDL_SCANCODE_F1;
-        return {uint8_t(scan_f1 + n), false, uint16_t(function_code(n, mod) << 8)};
-    }
-    switch (sc) {
-    case SDL_SCANCODE_F11: return {scan_f11, false, uint16_t(function_code(10, mod) << 8)};
-    case SDL_SCANCODE_F12: return {scan_f12, false, uint16_t(function_code(11, mod) << 8)};
-    case SDL_SCANCODE_ESCAPE: return {scan_esc, false, 0x011B};
-    case SDL_SCANCODE_KP_ENTER: return {scan_enter, true, 0xE00D};
-    case SDL_SCANCODE_UP: return grey_key(0x48);
-    case SDL_SCANCODE_DOWN: return grey_key(0x50);
-    case SDL_SCANCODE_LEFT: return grey_key(0x4B);
-    case SDL_SCANCODE_RIGHT: return grey_key(0x4D);
-    case SDL_SCANCODE_HOME: return grey_key(0x47);
-    case SDL_SCANCODE_END: return grey_key(0x4F);
-    case SDL_SCANCODE_PAGEUP: return grey_key(0x49);
-    case SDL_SCANCODE_PAGEDOWN: return grey_key(0x51);
-    case SDL_SCANCODE_INSERT: return grey_key(0x52);
-    case SDL_SCANCODE_DELETE: return grey_key(0x53);
-    case SDL_SCANCODE_LSHIFT: return {scan_lshift, false, 0};
-    case SDL_SCANCODE_RSHIFT: return {scan_rshift, false, 0};
-    case SDL_SCANCODE_LCTRL: return {scan_ctrl, false, 0};
-    case SDL_SCANCODE_RCTRL: return {scan_ctrl, true, 0};
-    case SDL_SCANCODE_LALT: return {scan_alt, false, 0};
-    case SDL_SCANCODE_RALT: return {scan_alt, true, 0};
-    case SDL_SCANCODE_CAPSLOCK: return {scan_caps, false, 0};
-    default: break;
-    }
-    SDL_Keycode kc = key.sym;
-    if (kc < 32 || kc > 126) {
-        if (kc == SDLK_RETURN || kc == SDLK_BACKSPACE || kc == SDLK_TAB) {
-            char c = char(kc);
-            return {scan_for_char(c), false, uint16_t(scan_for_char(c) << 8 | uint8_t(c))};
-        }
-        return {0, false, 0};
-    }
-    char c = char(kc);
-    uint8_t scan = scan_for_char(c);
-    if (std::isalpha(uint8_t(c))) {
-        if (mod & KMOD_ALT) return {scan, false, uint16_t(scan << 8)};
-        if (mod & KMOD_CTRL) return {scan, false, uint16_t(scan << 8 | (std::tolower(c) - 'a' + 1))};
-        bool upper = bool(mod & KMOD_SHIFT) != bool(mod & KMOD_CAPS);
-        c = char(upper ? std::toupper(c) : std::tolower(c));
-    } else if (mod & KMOD_SHIFT) {
-        c = shifted_char(c);
-    }
-    return {scan, false, uint16_t(scan << 8 | uint8_t(c))};
+Set1Key set1_key(const SDL_Keysym& key) {
+    if (key.sym >= SDLK_a && key.sym <= SDLK_z) return {letter_codes[key.sym - SDLK_a], false};
+    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
+        return {letter_codes[key.scancode - SDL_SCANCODE_A], false};
+    for (const Mapping& m : keys)
+        if (m.sdl == key.scancode) return {m.code, m.grey};
+    return {0, false};
 }
 
 } // namespace kit

@@ -1,4 +1,4 @@
-// Translation of SDL key events into PC keyboard terms.
+// SDL key events as a PC keyboard controller reports them.
 #pragma once
 #include <SDL.h>
 
@@ -6,13 +6,14 @@
 
 namespace kit {
 
-struct PcKey {
-    uint8_t hw_scan; // set-1 make code, 0 for keys the PC has not
-    bool e0;         // grey key, sent with the 0xE0 prefix
-    uint16_t bios;   // what the BIOS stores for a press; 0 for none
+// A key's set-1 make code; `grey` keys are sent after 0xE0. Code 0: the PC has no such key.
+struct Set1Key {
+    uint8_t code;
+    bool grey;
 };
 
-// The PC key for an SDL key (US layout).
-PcKey translate_key(const SDL_Keysym& key);
+// The PC key for an SDL key. Letters follow the user's layout (the key that types "a" is the
+// PC's A key); every other key goes by its place on the keyboard.
+Set1Key set1_key(const SDL_Keysym& key);
 
 } // namespace kit

@@ -1,11 +1,17 @@
-// The SDL host's side of the pointer: where the screen lies in the window, and clicks and taps
-// turned into screen points.
+// The SDL host's side of the pointer: the system's arrow, and clicks and taps turned into screen
+// points.
 #pragma once
+#include "kit/host/host.h"
+
 #include <SDL.h>
 
 namespace kit {
 
-// Hands a press of the primary mouse button or a finger touching the window to the pointer.
-void take_pointer(SDL_Window* window, const SDL_Event& event);
+// Shows the system's arrow over the window (on), or lets it go (off, before the window closes).
+void system_arrow(bool on);
+
+// Reports a press of the primary mouse button or a finger touching the window as the screen
+// point it lands on.
+void take_pointer(SDL_Window* window, const SDL_Event& event, const HostInput& in);
 
 } // namespace kit

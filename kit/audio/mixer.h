@@ -1,5 +1,5 @@
-// The sound output's mixer: every source adds its samples at the host rate into one sum, which
-// is clipped to int16 for the host (kit::audio_mix in worx.h is the host's pull).
+// The host audio output and its mixer: every source (the sound card's voice and tune, the
+// speaker model, …) adds its samples at the host rate into one sum, clipped to int16 for the host.
 #pragma once
 #include <cstdint>
 
@@ -9,8 +9,8 @@ namespace kit {
 // pull, so it must not block, allocate or touch files.
 using MixSource = void (*)(int32_t* acc, int frames);
 
-// Adds a source to the mix beside the voice clip and the FM tune; adding one twice has no
-// effect. Returns false when the mixer has no room left.
+// Adds a source to the mix; adding one twice has no effect. Returns false when the mixer has
+// no room left.
 bool mix_add_source(MixSource source);
 
 // Takes a source out of the mix; a pull already running may still call it once.
@@ -26,7 +26,19 @@ void mix_release();
 // True while some user holds the host audio output open.
 bool mix_output_open();
 
-// No users and the output forgotten, as in a fresh process.
-void mix_reset();
+// Mixes every source into `frames` samples at the host rate (the host audio pull).
+void audio_mix(int16_t* out, int frames);
+
+// Holds the host's audio lock while the output is open, so the pull sees whole changes.
+class AudioLock {
+  public:
+    AudioLock();
+    ~AudioLock();
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+
+  private:
+    bool held_;
+};
 
 } // namespace kit

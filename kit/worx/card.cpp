@@ -1,15 +1,16 @@
 // The sound kit's life cycle (start, card reset and close) and its millisecond count-down,
 // which advances in steps of the kit's timer interrupt.
-#include "kit/worx/worx.h"
+#include "kit/worx/card.h"
 
 #include <algorithm>
 
+#include "kit/audio/mixer.h"
 #include "kit/dos/dos.h"
-#include "kit/host/host.h"
-#include "kit/kit_reset.h"
+#include "kit/reset.h"
 #include "kit/time/clock.h"
-#include "kit/worx/mixer.h"
-#include "kit/worx/worx_internal.h"
+#include "kit/worx/fm.h"
+#include "kit/worx/results.h"
+#include "kit/worx/voice.h"
 
 namespace kit {
 
@@ -19,10 +20,10 @@ constexpr uint64_t pit_hz = 1193182;   // 8253 timer input clock
 constexpr uint64_t tick_clocks = 2048; // timer clocks between two of the kit's interrupts
 constexpr uint64_t clocks_per_ms = 1193;
 
-bool audio_open = false; // the card holds the host audio output
+bool audio_open = false;    // the card holds the host audio output
 uint64_t timer_base_us = 0; // the interrupt ticks fall at fixed multiples from here
 bool timer_armed = false;
-uint64_t done_tick = 0;     // first tick at which the count-down has run out
+uint64_t done_tick = 0; // first tick at which the count-down has run out
 
 uint64_t clocks_at(uint64_t t_us) {
     return t_us > timer_base_us ? (t_us - timer_base_us) * pit_hz / 1000000 : 0;
@@ -35,25 +36,13 @@ uint64_t tick_time_us(uint64_t k) {
 
 } // namespace
 
-bool worx_audio_open() { return audio_open; }
-
-AudioLock::AudioLock() : held_(mix_output_open()) {
-    if (held_) host().lock_audio(true);
-}
-
-AudioLock::~AudioLock() {
-    if (held_) host().lock_audio(false);
-}
-
-void worx_reset() {
+static void card_reset() {
     audio_open = false;
-    mix_reset();
     timer_base_us = 0;
     timer_armed = false;
     done_tick = 0;
-    voice_reset();
-    fm_reset();
 }
+static const OnReset card_reset_hook(card_reset);
 
 } // namespace kit
 
@@ -75,14 +64,16 @@ int16_t DSPReset() {
     if (kit::audio_open) return 1;
     if (!kit::mix_acquire()) return -1;
     kit::audio_open = true;
+    kit::voice_attach();
+    kit::fm_attach();
     return 1;
 }
 
 // Stops the clip and the tune and lets go of the host audio output (it closes unless the
 // speaker still sounds through it).
 int16_t DSPClose() {
-    kit::voice_stop();
-    kit::fm_stop();
+    kit::voice_detach();
+    kit::fm_detach();
     if (kit::audio_open) {
         kit::audio_open = false;
         kit::mix_release();

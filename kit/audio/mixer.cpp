@@ -1,12 +1,11 @@
-// The host's audio pull: the voice clip, the FM tune and any added source, summed and clipped.
-#include "kit/worx/mixer.h"
+// The host's audio pull: every source added, summed and clipped; the output's users.
+#include "kit/audio/mixer.h"
+
+#include "kit/host/host.h"
+#include "kit/reset.h"
 
 #include <algorithm>
 #include <atomic>
-
-#include "kit/host/host.h"
-#include "kit/worx/worx.h"
-#include "kit/worx/worx_internal.h"
 
 namespace kit {
 
@@ -15,11 +14,17 @@ namespace {
 constexpr int max_sources = 8;
 constexpr int chunk = 256; // samples mixed per pass
 
-// Sources added at run time; an empty slot holds null. Slots are atomic, so adding and removing
-// need no lock against the pull.
-std::atomic<MixSource> extra_sources[max_sources] = {};
+// Sources in the mix; an empty slot holds null. Slots are atomic, so adding and removing need
+// no lock against the pull.
+std::atomic<MixSource> sources[max_sources] = {};
 
 int output_users = 0; // holds on the host audio output (card, speaker, …)
+
+void mixer_reset() {
+    output_users = 0;
+    for (auto& slot : sources)
+        slot.store(nullptr);
+}
 
 } // namespace
 
@@ -34,14 +39,14 @@ void mix_release() {
     if (--output_users == 0) host().close_audio();
 }
 
-bool mix_output_open() { return output_users > 0; }
-
-void mix_reset() { output_users = 0; }
+bool mix_output_open() {
+    return output_users > 0;
+}
 
 bool mix_add_source(MixSource source) {
-    for (auto& slot : extra_sources)
+    for (auto& slot : sources)
         if (slot.load() == source) return true;
-    for (auto& slot : extra_sources) {
+    for (auto& slot : sources) {
         MixSource empty = nullptr;
         if (slot.compare_exchange_strong(empty, source)) return true;
     }
@@ -49,7 +54,7 @@ bool mix_add_source(MixSource source) {
 }
 
 void mix_remove_source(MixSource source) {
-    for (auto& slot : extra_sources) {
+    for (auto& slot : sources) {
         MixSource found = source;
         slot.compare_exchange_strong(found, nullptr);
     }
@@ -60,9 +65,7 @@ void audio_mix(int16_t* out, int frames) {
     while (frames > 0) {
         const int n = std::min(frames, chunk);
         std::fill(acc, acc + n, 0);
-        voice_mix(acc, n);
-        fm_mix(acc, n);
-        for (auto& slot : extra_sources)
+        for (auto& slot : sources)
             if (MixSource source = slot.load()) source(acc, n);
         for (int i = 0; i < n; ++i)
             out[i] = int16_t(std::clamp<int32_t>(acc[i], INT16_MIN, INT16_MAX));
@@ -70,5 +73,15 @@ void audio_mix(int16_t* out, int frames) {
         frames -= n;
     }
 }
+
+AudioLock::AudioLock() : held_(mix_output_open()) {
+    if (held_) host().lock_audio(true);
+}
+
+AudioLock::~AudioLock() {
+    if (held_) host().lock_audio(false);
+}
+
+static const OnReset reset_mixer(mixer_reset);
 
 } // namespace kit

@@ -1,0 +1,116 @@
+// The headless host: a virtual clock that moves only when the program waits, audio mixed as the
+// clock moves, keyboard bytes from a script, child programs and the date from the test.
+#include "kit/host/headless/headless_host.h"
+
+#include <unistd.h>
+
+namespace headless {
+
+HostState state;
+
+static bool open_display() {
+    state.display_is_open = state.options.display;
+    if (state.display_is_open && state.display_opened_us < 0)
+        state.display_opened_us = int64_t(state.virtual_us);
+    return state.display_is_open;
+}
+
+static void close_display() {
+    state.display_is_open = false;
+}
+
+static void present(const uint8_t*) {
+    ++state.present_count;
+    if (state.present_hook) state.present_hook();
+}
+
+static void poll_events(const kit::HostInput& in) {
+    while (!state.script.empty() && state.script.front().at_us <= state.virtual_us) {
+        const uint8_t byte = state.script.front().byte;
+        state.script.pop_front();
+        in.key_byte(byte);
+    }
+    while (!state.clicks.empty() && state.clicks.front().at_us <= state.virtual_us) {
+        const ScriptedClick click = state.clicks.front();
+        state.clicks.pop_front();
+        in.point(click.x, click.y);
+    }
+}
+
+static uint64_t now_us() {
+    return state.virtual_us;
+}
+
+static uint32_t time_of_day_ms() {
+    return 36'000'000u + uint32_t(state.virtual_us / 1000);
+}
+
+static kit::HostDate today() {
+    return state.date;
+}
+
+// Frames of output audio due by a given time.
+static uint64_t frames_at(uint64_t us) {
+    return us * kit::audio_rate / 1'000'000;
+}
+
+static void wait_until(uint64_t us) {
+    if (us <= state.virtual_us) return;
+    if (state.audio_pull) {
+        uint64_t due = frames_at(us) - frames_at(state.virtual_us);
+        size_t start = state.captured.size();
+        state.captured.resize(start + due);
+        state.audio_pull(state.captured.data() + start, int(due));
+    }
+    state.virtual_us = us;
+}
+
+static bool open_audio(kit::AudioPull pull) {
+    if (!state.options.audio) return false;
+    state.audio_pull = pull;
+    return true;
+}
+
+static void close_audio() {
+    state.audio_pull = nullptr;
+}
+
+static void lock_audio(bool) {}
+
+static bool start_child(const char* path, const char* const* argv) {
+    if (state.child.running || access(path, X_OK) != 0) return false;
+    state.spawn_log.emplace_back(path);
+    std::vector<std::string> args;
+    for (const char* const* a = argv; *a; ++a)
+        args.emplace_back(*a);
+    state.child =
+        RunningChild{true, false, 0, state.spawn_script ? state.spawn_script(path, args) : Child{}};
+    state.child.end_us = state.virtual_us + state.child.script.runs_ms * 1000;
+    return true;
+}
+
+static void child_key(uint8_t byte) {
+    if (!state.child.running) return;
+    state.forwarded.push_back(byte);
+    if (state.child.script.key_ends && byte != 0xE0 && !(byte & 0x80)) state.child.key_ended = true;
+}
+
+static bool child_ended(int* status) {
+    if (state.child.running && !state.child.key_ended && state.virtual_us < state.child.end_us)
+        return false;
+    *status = state.child.running ? state.child.script.status : -1;
+    state.child.running = false;
+    return true;
+}
+
+static void stop_child() {
+    state.child.running = false;
+}
+
+const kit::Host host_table = {
+    "headless",     open_display, close_display, present,    poll_events, now_us,
+    time_of_day_ms, today,        wait_until,    open_audio, close_audio, lock_audio,
+    start_child,    child_key,    child_ended,   stop_child, 1000,
+};
+
+} // namespace headless

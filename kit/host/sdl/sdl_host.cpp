@@ -24,6 +24,7 @@ namespace kit {
 
 static SDL_Window* window = nullptr;
 static SDL_AudioDeviceID audio_device = 0;
+static bool audio_held = false; // a user holds the device; else it is paused, kept for the next
 static AudioPull audio_pull = nullptr;
 static uint8_t shown[screen_width * screen_height]; // the screen last presented
 
@@ -166,7 +167,15 @@ static void audio_callback(void*, Uint8* stream, int len) {
 }
 
 static bool open_audio(AudioPull pull) {
-    if (audio_device) return true;
+    if (audio_held) return true;
+    if (audio_device) { // kept from an earlier user: taken over without opening it again
+        SDL_LockAudioDevice(audio_device);
+        audio_pull = pull;
+        SDL_UnlockAudioDevice(audio_device);
+        SDL_PauseAudioDevice(audio_device, 0);
+        audio_held = true;
+        return true;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = audio_rate;
@@ -181,14 +190,17 @@ static bool open_audio(AudioPull pull) {
         return false;
     }
     SDL_PauseAudioDevice(audio_device, 0);
+    audio_held = true;
     return true;
 }
 
+// Lets go of the audio output. The device stays open but paused (nothing is pulled) for the next
+// user, as opening it costs tens of milliseconds: the sound card probe and the speaker after it
+// open it once between them.
 static void close_audio() {
-    if (!audio_device) return;
-    SDL_CloseAudioDevice(audio_device);
-    audio_device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!audio_held) return;
+    SDL_PauseAudioDevice(audio_device, 1);
+    audio_held = false;
 }
 
 static void lock_audio(bool locked) {

@@ -1,53 +1,115 @@
 #!/usr/bin/env bash
-# Measures the real program in a window under Xvfb: time to the window and to the first title
-# frame, processor use while waiting at the menu, peak memory. Usage: measure_window.sh RUN_DIR
-# [ARGS for TOT1.EXE]. Prints medians of five runs (RUNS=n for another count).
+# Measures the real program in a window under Xvfb beside xlogo, the simplest X client, in one
+# run: time to the window that stays (from the X server's MapNotify events, bench/xmap_time),
+# peak resident memory at the menu, processor use while waiting at the menu, and the time from a
+# key event to the screen that answers it (logged by the SDL host). Both sound routes; with
+# several build folders (before and after a change) each run measures each of them; the runs are
+# interleaved. Usage: measure_window.sh BUILD_DIR... RUNS=n for another count than five.
 set -euo pipefail
-run_dir=$(realpath "$1")
-shift
+builds=()
+for b in "$@"; do builds+=("$(realpath "$b")"); done
+xmap=${builds[0]}/bench/xmap_time
 work=$(mktemp -d)
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+xvfb=
+cleanup() {
+    pkill -P $$ 2>/dev/null || true
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
 for n in $(seq 160 200); do [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }; done
 Xvfb "$display" -screen 0 1400x1100x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LC_ALL=C
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 ticks=$(getconf CLK_TCK)
+for b in "${builds[@]}"; do cp -a "$b/run" "$work/run.$(basename "$b")"; done
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-now_ms() { date +%s%3N; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR ? v[int((NR + 1) / 2)] : "-") }'; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+peak_kib() { awk '/VmHWM/ { print $2 }' "/proc/$1/status"; }
+record() { echo "$2" >>"$work/$1"; } # file, value
 
-for run in $(seq "${RUNS:-5}"); do
-    cp -a "$run_dir"/. "$work/run$run"
-    cd "$work/run$run"
-    t0=$(now_ms)
-    ./TOT1.EXE "$@" >/dev/null 2>&1 &
-    pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^TOT1$' | head -n 1)
-    t_window=$(($(now_ms) - t0))
-    # first title frame: the cyan screen (colour 3) shows in the window
-    while :; do
-        c=$(import -window "$window" -crop 1x1+2+2 -depth 8 txt:- 2>/dev/null | tail -n 1 | grep -o '#[0-9A-F]\{6\}' || true)
-        [ "$c" = "#00AAAA" ] && break
+# Waits until the window's pixel at (x, y) has the colour #RRGGBB, up to 20 s.
+wait_colour() {
+    local window=$1 x=$2 y=$3 want=$4 c
+    for _ in $(seq 1000); do
+        c=$(import -window "$window" -crop "1x1+$x+$y" -depth 8 txt:- 2>/dev/null |
+            tail -n 1 | grep -o '#[0-9A-F]\{6\}' || true)
+        [ "$c" = "$want" ] && return 0
         sleep 0.02
     done
-    t_frame=$(($(now_ms) - t0))
+    return 1
+}
+
+measure_xlogo() {
+    local pid window ms
+    read -r pid window ms < <("$xmap" xlogo)
+    record xlogo.window "$ms"
+    sleep 1
+    record xlogo.peak "$(peak_kib "$pid")"
+    kill "$pid"
+}
+
+# One start of TOT1 of a build on a route ("card" or "speaker"): window, then at the menu memory
+# and processor, then Vevuzi Vivor for the key latency, then Escape to the farewell and a key.
+measure_tot1() {
+    local build=$1 route=$1.$2 pid window ms c0 c1 args=()
+    [ "$2" = speaker ] && args=(speaker)
+    cd "$work/run.$build"
+    rm -f "$work/latency.log"
+    if ! read -r pid window ms < <(TOT1_LATENCY_LOG="$work/latency.log" "$xmap" ./TOT1.EXE "${args[@]}"); then
+        record "$route.failed" 1 # no window within xmap_time's limit: counted, the run goes on
+        cd "$work"
+        return
+    fi
+    record "$route.window" "$ms"
     sleep 8 # title build and jingle over: the program waits at the menu
-    read -r -a s0 < <(cut -d' ' -f14,15 "/proc/$pid/stat")
-    sleep 10
-    read -r -a s1 < <(cut -d' ' -f14,15 "/proc/$pid/stat")
-    cpu=$(awk -v a=$((s1[0] + s1[1] - s0[0] - s0[1])) -v t="$ticks" 'BEGIN { printf "%.2f", a / t / 10 * 100 }')
-    xdotool key --window "$window" Escape
+    c0=$(cpu_ticks "$pid")
+    sleep 5
+    c1=$(cpu_ticks "$pid")
+    record "$route.cpu" "$(awk -v a=$((c1 - c0)) -v t="$ticks" 'BEGIN { printf "%.2f", a / t / 5 * 100 }')"
+    record "$route.peak" "$(peak_kib "$pid")"
+    xdotool key --window "$window" b || true # a window SDL replaced late: the run goes on
+    sleep 6 # the letter's clip and the board's transition
+    for key in 1 2 4 5 7 8; do
+        xdotool key --window "$window" "$key" || true
+        sleep 1.5
+    done
+    xdotool key --window "$window" Escape || true
+    sleep 6
+    xdotool key --window "$window" Escape || true
     sleep 3
-    peak=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
-    xdotool key --window "$window" space
-    wait "$pid" || true
-    echo "$t_window $t_frame $cpu $peak" >>"$work/results"
+    xdotool key --window "$window" space || true
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill "$pid" 2>/dev/null || true
+    [ -f "$work/latency.log" ] && cat "$work/latency.log" >>"$work/$route.latency"
     cd "$work"
+}
+
+for run in $(seq "${RUNS:-5}"); do
+    measure_xlogo
+    for b in "${builds[@]}"; do
+        measure_tot1 "$(basename "$b")" speaker
+        measure_tot1 "$(basename "$b")" card
+    done
 done
-echo "runs: window_ms first_frame_ms idle_cpu_percent peak_rss_kib"
-cat "$work/results"
-echo "median window: $(cut -d' ' -f1 "$work/results" | median) ms"
-echo "median first title frame: $(cut -d' ' -f2 "$work/results" | median) ms"
-echo "median idle processor at the menu: $(cut -d' ' -f3 "$work/results" | median) % of one core"
-echo "median peak memory: $(cut -d' ' -f4 "$work/results" | median) KiB"
+
+row() { # label, file, unit
+    local m="-"
+    [ -f "$work/$2" ] && m=$(median <"$work/$2")
+    printf '%-56s %10s %s\n' "$1" "$m" "$3"
+}
+echo "medians of ${RUNS:-5} interleaved runs"
+row "xlogo: window" xlogo.window ms
+row "xlogo: peak memory" xlogo.peak KiB
+for b in "${builds[@]}"; do
+    for route in speaker card; do
+        r=$(basename "$b").$route
+        row "$r: window" $r.window ms
+        row "$r: peak memory at the menu" $r.peak KiB
+        row "$r: processor waiting at the menu" $r.cpu "% of a core"
+        row "$r: key to the screen that answers" $r.latency ms
+        if [ -f "$work/$r.failed" ]; then echo "$r: $(wc -l <"$work/$r.failed") starts without a window"; fi
+    done
+done

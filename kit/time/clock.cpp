@@ -32,7 +32,7 @@ void wait_until_us(uint64_t t) {
         take_host_events();
         uint64_t now = h.now_us();
         if (now >= t) break;
-        h.wait_until(std::min(t, now + frame_us));
+        h.wait_until(std::min({t, now + frame_us, screen_due_us()}));
     }
     ++epoch;
 }
@@ -45,7 +45,8 @@ void sleep_ms(uint32_t ms) {
 void idle_poll(uint64_t deadline_us) {
     if (epoch == idle_epoch) {
         uint64_t now = now_us();
-        uint64_t until = std::min(deadline_us, now + host().idle_step_us);
+        // a change drawn since the last presentation shows when it is due, not a step later
+        uint64_t until = std::min({deadline_us, now + host().idle_step_us, screen_due_us()});
         screen_present_if_due();
         take_host_events();
         if (until > now) host().wait_until(until);

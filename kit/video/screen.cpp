@@ -45,6 +45,8 @@ void screen_present_if_due() {
     if (dirty && host().now_us() - last_present >= frame_us) screen_present();
 }
 
+uint64_t screen_due_us() { return dirty ? last_present + frame_us : UINT64_MAX; }
+
 void screen_charge_us(uint64_t us) {
     debt_us += double(us);
     if (debt_us >= double(frame_us)) screen_settle();

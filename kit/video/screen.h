@@ -17,6 +17,10 @@ void screen_present();
 // Presents the screen if it changed and a display refresh period has passed.
 void screen_present_if_due();
 
+// When changed pixels are due to be presented: a display refresh period after the last
+// presentation. Never (the largest value) while nothing has changed.
+uint64_t screen_due_us();
+
 // Charges the time that writing to the old card would have taken. Once the debt reaches a
 // display frame the screen is presented and the clock advances by the debt.
 void screen_charge_us(uint64_t us);

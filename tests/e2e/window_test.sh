@@ -172,6 +172,17 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ "$vx,$vw" = "83,933" ] || fail "window not resized: $ww x $wh"
+# The title in the resized window: the screen scaled unevenly between black bars, each screen
+# pixel shown by the window pixels whose middles lie on it.
+scaled_title() {
+    shoot || return 1
+    convert "$work/shot.png" -crop "${vw}x${vh}+$vx+$vy" +repage -sample '640x480!' "$work/scaled.png"
+    [ "$(compare -metric AE "$work/scaled.png" "$work/title.png" null: 2>&1 || true)" = 0 ] &&
+        [ "$(convert "$work/shot.png" -crop "${vx}x${wh}+0+0" -format '%[fx:maxima]' info:)" = 0 ] &&
+        [ "$(convert "$work/shot.png" -crop "${vx}x${wh}+$((vx + vw))+0" -format '%[fx:maxima]' info:)" = 0 ]
+}
+for _ in $(seq 30); do scaled_title && break || sleep 0.2; done
+scaled_title || fail "the title in the resized window differs from the reference"
 red=170,0,0 yellow=255,255,85 light_grey=170,170,170 cyan=0,170,170
 # Card B, clicked until the menu takes it (clicks during the jingle are discarded like keys):
 # the counting board's yellow frame.

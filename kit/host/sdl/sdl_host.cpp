@@ -1,28 +1,49 @@
 // The SDL2 host: a resizable window showing the 640×480 screen scaled with its aspect kept
 // (nearest neighbour, 2× to start), Alt+Enter for full screen, the keyboard as set-1 bytes, the
-// audio device, a real clock and calendar, real child programs.
+// audio device, a real clock and calendar, real child programs. The picture is drawn by the
+// processor into the window's surface: no OpenGL stack is loaded. With TOT1_LATENCY_LOG naming a
+// file, each key press appends the milliseconds from the key event to the end of the next
+// presentation.
 #include "kit/host/sdl/sdl_host.h"
 
 #include "kit/host/sdl/child.h"
+#include "kit/host/sdl/sdl_frame.h"
 #include "kit/host/sdl/sdl_keys.h"
 #include "kit/host/sdl/sdl_pointer.h"
-#include "kit/video/palette.h"
 
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
 namespace kit {
 
 static SDL_Window* window = nullptr;
-static SDL_Renderer* renderer = nullptr;
-static SDL_Texture* texture = nullptr;
 static SDL_AudioDeviceID audio_device = 0;
+static bool audio_held = false; // a user holds the device; else it is paused, kept for the next
 static AudioPull audio_pull = nullptr;
-static uint32_t argb[screen_width * screen_height];
-static uint32_t palette_argb[16];
+static uint8_t shown[screen_width * screen_height]; // the screen last presented
+
+static std::FILE* latency_log = nullptr;
+static uint32_t pressed_at[32]; // timestamps of the key presses the screen has not answered yet
+static int presses_waiting = 0;
+
+static void show() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return;
+    draw_screen(surface, shown);
+    SDL_UpdateWindowSurface(window);
+    if (presses_waiting == 0) return;
+    const uint32_t now = SDL_GetTicks();
+    for (int k = 0; k < presses_waiting; ++k)
+        std::fprintf(latency_log, "%u\n", unsigned(now - pressed_at[k]));
+    std::fflush(latency_log);
+    presses_waiting = 0;
+}
 
 // SDL would take SIGINT and SIGTERM as a quit request; a clip program reads no such requests,
 // and the main program ends through its window. Both end on the signal as any process does.
@@ -31,60 +52,39 @@ static void keep_default_signals() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1
 static bool open_display() {
     if (window) return true;
     keep_default_signals();
+    // without it SDL backs the window surface with an OpenGL texture
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     window = SDL_CreateWindow("TOT1", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               screen_width * 2, screen_height * 2, SDL_WINDOW_RESIZABLE);
-    if (!window) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer)
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    screen_width, screen_height);
-    if (!texture) {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
+    if (!window || !SDL_GetWindowSurface(window)) {
+        if (window) SDL_DestroyWindow(window);
         window = nullptr;
-        renderer = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    for (int k = 0; k < 16; ++k)
-        palette_argb[k] = 0xFF000000u | uint32_t(vga_palette[k].r) << 16 |
-                          uint32_t(vga_palette[k].g) << 8 | vga_palette[k].b;
+    if (const char* path = std::getenv("TOT1_LATENCY_LOG"); path && !latency_log)
+        latency_log = std::fopen(path, "a");
     system_arrow(true);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    std::memset(shown, 0, sizeof shown);
+    show();
     return true;
 }
 
 static void close_display() {
     if (!window) return;
     system_arrow(false);
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
-    texture = nullptr;
-    renderer = nullptr;
     window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-static void show() {
-    SDL_UpdateTexture(texture, nullptr, argb, screen_width * 4);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    const SDL_Rect where = screen_rect(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &where);
-    SDL_RenderPresent(renderer);
+    if (latency_log) std::fclose(latency_log);
+    latency_log = nullptr;
+    presses_waiting = 0;
 }
 
 static void present(const uint8_t* pixels) {
     if (!window) return;
-    for (int k = 0; k < screen_width * screen_height; ++k) argb[k] = palette_argb[pixels[k] & 15];
+    std::memcpy(shown, pixels, sizeof shown);
     show();
 }
 
@@ -101,6 +101,8 @@ static void take_key(const SDL_KeyboardEvent& event, const HostInput& in) {
     }
     const Set1Key key = set1_key(event.keysym);
     if (key.code == 0) return;
+    if (pressed && !event.repeat && latency_log && presses_waiting < 32)
+        pressed_at[presses_waiting++] = event.timestamp;
     if (key.grey) in.key_byte(0xE0);
     in.key_byte(pressed ? key.code : uint8_t(key.code | 0x80)); // break code: bit 7 set
 }
@@ -119,7 +121,7 @@ static void poll_events(const HostInput& in) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_FINGERDOWN:
-            take_pointer(window, renderer, event, in);
+            take_pointer(window, event, in);
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -170,8 +172,16 @@ static void audio_callback(void*, Uint8* stream, int len) {
 }
 
 static bool open_audio(AudioPull pull) {
-    if (audio_device) return true;
+    if (audio_held) return true;
     keep_default_signals();
+    if (audio_device) { // kept from an earlier user: taken over without opening it again
+        SDL_LockAudioDevice(audio_device);
+        audio_pull = pull;
+        SDL_UnlockAudioDevice(audio_device);
+        SDL_PauseAudioDevice(audio_device, 0);
+        audio_held = true;
+        return true;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = audio_rate;
@@ -186,14 +196,17 @@ static bool open_audio(AudioPull pull) {
         return false;
     }
     SDL_PauseAudioDevice(audio_device, 0);
+    audio_held = true;
     return true;
 }
 
+// Lets go of the audio output. The device stays open but paused (nothing is pulled) for the next
+// user, as opening it costs tens of milliseconds: the sound card probe and the speaker after it
+// open it once between them.
 static void close_audio() {
-    if (!audio_device) return;
-    SDL_CloseAudioDevice(audio_device);
-    audio_device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!audio_held) return;
+    SDL_PauseAudioDevice(audio_device, 1);
+    audio_held = false;
 }
 
 static void lock_audio(bool locked) {

@@ -18,23 +18,16 @@ void system_arrow(bool on) {
     }
 }
 
-SDL_Rect screen_rect(SDL_Renderer* renderer) {
-    int w = screen_width, h = screen_height;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    const Viewport v = screen_viewport(w, h);
-    return {v.x, v.y, v.w, v.h};
-}
-
-// A position in the window's pixels, given as fractions of its width and height.
-static void click_at(SDL_Renderer* renderer, double fx, double fy, const HostInput& in) {
+// A position in the window's pixels, given as fractions of its width and height; the window
+// surface the screen is drawn on has the window's size in pixels.
+static void click_at(SDL_Window* window, double fx, double fy, const HostInput& in) {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
     int x = 0, y = 0;
     if (window_to_screen(screen_viewport(w, h), fx * w, fy * h, x, y)) in.point(x, y);
 }
 
-void take_pointer(SDL_Window* window, SDL_Renderer* renderer, const SDL_Event& event,
-                  const HostInput& in) {
+void take_pointer(SDL_Window* window, const SDL_Event& event, const HostInput& in) {
     if (event.type == SDL_MOUSEBUTTONDOWN) {
         // a touch also arrives as a mouse click, which the finger event has already given
         if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID)
@@ -43,10 +36,10 @@ void take_pointer(SDL_Window* window, SDL_Renderer* renderer, const SDL_Event& e
         SDL_GetWindowSize(window, &w, &h);
         if (w <= 0 || h <= 0) return;
         // the pointer's hot spot is the middle of the window pixel it names
-        click_at(renderer, (event.button.x + 0.5) / w, (event.button.y + 0.5) / h, in);
+        click_at(window, (event.button.x + 0.5) / w, (event.button.y + 0.5) / h, in);
     } else if (event.type == SDL_FINGERDOWN) {
         if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return; // a mouse click seen as a touch
-        click_at(renderer, event.tfinger.x, event.tfinger.y, in);
+        click_at(window, event.tfinger.x, event.tfinger.y, in);
     }
 }
 

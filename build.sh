@@ -13,7 +13,7 @@ packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
           fonts-noto-color-emoji fonts-dejavu-core fonts-dejavu-extra xfonts-terminus xvfb xauth
           x11-utils xdotool imagemagick sox pocketsphinx pocketsphinx-en-us dpkg-dev fakeroot file
           lintian desktop-file-utils appstream
-          clang-14 libfuzzer-14-dev libclang-rt-14-dev)
+          clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format)
 
 install_missing() {
     local missing=()

@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     std::FILE* out = stderr;
     std::fprintf(out, "pacing: fill %.3f us/pixel, copy %.3f us/pixel\n",
                  kit::pace_fill_us_per_pixel, kit::pace_copy_us_per_pixel);
-    std::fprintf(out, "title build: %llu ms, %d frames presented\n",
-                 (unsigned long long)menu_ms, presents_at_menu);
+    std::fprintf(out, "title build: %llu ms, %d frames presented\n", (unsigned long long)menu_ms,
+                 presents_at_menu);
     std::fprintf(out, "farewell transition: %llu ms, %d frames presented\n",
                  (unsigned long long)(farewell_ms - escape_ms),
                  presents_at_farewell - presents_at_menu);

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     }
     const fs::path run = argv[1];
     std::vector<std::string> names;
-    for (int a = 2; a < argc; ++a) names.push_back(argv[a]);
+    for (int a = 2; a < argc; ++a)
+        names.push_back(argv[a]);
     if (names.empty()) {
         fs::path longest;
         for (const auto& e : fs::directory_iterator(run))
@@ -95,15 +96,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s.voc: no clip\n", name.c_str());
             continue;
         }
-        for (uint8_t& s : clip.samples) s &= 0xFE;
+        for (uint8_t& s : clip.samples)
+            s &= 0xFE;
         const double clip_s = double(clip.samples.size()) / clip.rate;
         for (const kit::PcProfile* p :
              {&kit::pc_profile_xt(), &kit::pc_profile_at(), &kit::pc_profile_fast()}) {
             const Result r = play_whole(clip, *p);
             const double start_s = r.machine_s - r.play_s;
             const double stop = stop_periods(clip, *p, start_s);
-            std::printf("%-8s %-5s %7.3f %9.1f %9.1f %8.3f %8.3f %7.1f %7.1f %6.3f\n",
-                        name.c_str(), p->name, clip_s, r.machine_s / r.wall_s, r.rate, r.play_s,
+            std::printf("%-8s %-5s %7.3f %9.1f %9.1f %8.3f %8.3f %7.1f %7.1f %6.3f\n", name.c_str(),
+                        p->name, clip_s, r.machine_s / r.wall_s, r.rate, r.play_s,
                         r.like.correlation, r.like.snr_db, stop, r.wall_s);
         }
     }

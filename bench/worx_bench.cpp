@@ -41,8 +41,8 @@ void write_clip(const std::string& name, double seconds) {
 
 // A looping tune of three-note chords, 100 ticks a second.
 void write_tune(const std::string& name) {
-    std::vector<uint8_t> f = {'C', 'T', 'M', 'F', 0x01, 0x01, 40, 0, 56, 0, 48, 0, 100, 0,
-                              0,   0,   0,   0,   0,    0,    1,  1, 1,  0, 0,  0, 0,  0,
+    std::vector<uint8_t> f = {'C', 'T', 'M', 'F', 0x01, 0x01, 40, 0, 56, 0, 48,  0, 100, 0,
+                              0,   0,   0,   0,   0,    0,    1,  1, 1,  0, 0,   0, 0,   0,
                               0,   0,   0,   0,   0,    0,    0,  0, 1,  0, 120, 0};
     const uint8_t organ[16] = {0x01, 0x21, 0x10, 0x00, 0xF0, 0xF0, 0x00, 0x05};
     f.insert(f.end(), organ, organ + 16);
@@ -50,13 +50,17 @@ void write_tune(const std::string& name) {
         f.push_back(delay);
         f.insert(f.end(), bytes);
     };
-    for (uint8_t c = 0; c < 3; ++c) event(0, {uint8_t(0xC0 | c), 0x00});
+    for (uint8_t c = 0; c < 3; ++c)
+        event(0, {uint8_t(0xC0 | c), 0x00});
     for (uint8_t root : {60, 65, 67, 60}) {
-        for (uint8_t c = 0; c < 3; ++c) event(0, {uint8_t(0x90 | c), uint8_t(root + 4 * c), 100});
-        for (uint8_t c = 0; c < 3; ++c) event(c ? 0 : 50, {uint8_t(0x90 | c), uint8_t(root + 4 * c), 0});
+        for (uint8_t c = 0; c < 3; ++c)
+            event(0, {uint8_t(0x90 | c), uint8_t(root + 4 * c), 100});
+        for (uint8_t c = 0; c < 3; ++c)
+            event(c ? 0 : 50, {uint8_t(0x90 | c), uint8_t(root + 4 * c), 0});
     }
     event(10, {0xFF, 0x2F, 0x00});
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), long(f.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(f.data()), long(f.size()));
 }
 
 void start_kit() {
@@ -88,14 +92,21 @@ void mix_second(benchmark::State& state, bool voice, bool tune) {
     CloseWorx();
 }
 
-void BM_MixVoiceAndTune(benchmark::State& state) { mix_second(state, true, true); }
-void BM_MixTune(benchmark::State& state) { mix_second(state, false, true); }
-void BM_MixVoice(benchmark::State& state) { mix_second(state, true, false); }
+void BM_MixVoiceAndTune(benchmark::State& state) {
+    mix_second(state, true, true);
+}
+void BM_MixTune(benchmark::State& state) {
+    mix_second(state, false, true);
+}
+void BM_MixVoice(benchmark::State& state) {
+    mix_second(state, true, false);
+}
 
 // Starting a 1.5 s clip: decoding, scaling and resampling to the host rate.
 void BM_StartClip(benchmark::State& state) {
     start_kit();
-    for (auto _ : state) PlayVOCFile("clip.voc", 255);
+    for (auto _ : state)
+        PlayVOCFile("clip.voc", 255);
     CloseWorx();
 }
 
@@ -110,7 +121,8 @@ int main(int argc, char** argv) {
     std::filesystem::path given;
     if (argc > 1 && argv[1][0] != '-') {
         given = std::filesystem::absolute(argv[1]);
-        for (int i = 1; i + 1 < argc; ++i) argv[i] = argv[i + 1];
+        for (int i = 1; i + 1 < argc; ++i)
+            argv[i] = argv[i + 1];
         --argc;
     }
     const auto dir = std::filesystem::temp_directory_path() / "worx_bench";
@@ -121,7 +133,8 @@ int main(int argc, char** argv) {
     if (given.empty())
         write_tune(tune_file);
     else
-        std::filesystem::copy_file(given, tune_file, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(given, tune_file,
+                                   std::filesystem::copy_options::overwrite_existing);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

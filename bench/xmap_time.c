@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
             ++count;
             last_change = now_ms();
         } else if (event.type == DestroyNotify || event.type == UnmapNotify) {
-            Window gone = event.type == DestroyNotify ? event.xdestroywindow.window
-                                                      : event.xunmap.window;
+            Window gone =
+                event.type == DestroyNotify ? event.xdestroywindow.window : event.xunmap.window;
             for (int k = 0; k < count; ++k)
                 if (windows[k].id == gone) windows[k].destroyed = 1;
             last_change = now_ms();

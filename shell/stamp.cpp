@@ -14,7 +14,9 @@ __attribute__((used, aligned(16))) installstamp stamp = {"123456", {1, 2, 3}};
 static char exename[] = "TOT1.EXE";
 static const kit::ResetToInitial stamp_state(stamp);
 
-static bool unstamped(const int16_t* date) { return date[0] == 1 && date[1] == 2 && date[2] == 3; }
+static bool unstamped(const int16_t* date) {
+    return date[0] == 1 && date[1] == 2 && date[2] == 3;
+}
 
 // Day number of a date: every month 30 days, every year 365.
 static int32_t daynumber(const int16_t* date) {

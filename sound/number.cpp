@@ -9,7 +9,7 @@ char numberclips[10][10] = {"ZERO.voc", "one.voc", "two.voc",   "three.voc", "fo
                             "five.voc", "six.voc", "seven.voc", "eight.voc", "nine.voc"};
 static const kit::ResetToInitial number_state(numberclips);
 
-static const char* const spelled[10] = {"Z E R O", "O N E", "T W O",   "T H R E E", "F O U R",
+static const char* const spelled[10] = {"Z E R O", "O N E", "T W O",     "T H R E E", "F O U R",
                                         "F I V E", "S I X", "S E V E N", "E I G H T", "N I N E"};
 
 void saythenumber(int16_t j) {
@@ -23,7 +23,8 @@ void saythenumber(int16_t j) {
 
 void showthenumber(int16_t j) {
     const char* numberstring[10];
-    for (int16_t k = 0; k < 10; ++k) numberstring[k] = spelled[k];
+    for (int16_t k = 0; k < 10; ++k)
+        numberstring[k] = spelled[k];
     retcode = GRSETFILLSTYLE(0, 0, 0);
     retcode = GRDRAWRECT(15, top - 4, 627, mbot + 6, 3);
     retcode = GRSETFILLSTYLE(0, 14, 0);

@@ -39,11 +39,16 @@ void dodelay(int16_t j) {
 
 int16_t thedelay(int16_t j) {
     switch (j) {
-    case 1: return 7;
-    case 2: return 3;
-    case 3: return 2;
+    case 1:
+        return 7;
+    case 2:
+        return 3;
+    case 3:
+        return 2;
     case 4:
-    case 5: return 1;
-    default: return 0;
+    case 5:
+        return 1;
+    default:
+        return 0;
     }
 }

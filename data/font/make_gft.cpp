@@ -120,8 +120,10 @@ int main(int argc, char** argv) {
     out.push_back(static_cast<uint8_t>(ascender));
     out.push_back(static_cast<uint8_t>(first));
     out.push_back(static_cast<uint8_t>(last));
-    for (const Glyph& g : glyphs) out.push_back(static_cast<uint8_t>(g.advance));
-    for (const Glyph& g : glyphs) out.insert(out.end(), g.rows.begin(), g.rows.end());
+    for (const Glyph& g : glyphs)
+        out.push_back(static_cast<uint8_t>(g.advance));
+    for (const Glyph& g : glyphs)
+        out.insert(out.end(), g.rows.begin(), g.rows.end());
 
     std::ofstream file(argv[5], std::ios::binary);
     file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));

@@ -16,7 +16,8 @@ constexpr size_t entry_size = 21;  // name[13] + uint32 offset + uint32 size
 constexpr size_t name_size = 13;
 
 void put_le(std::vector<uint8_t>& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 // The library name of a file: its base name in lower case; empty if it is no 8.3 name.
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
         put_le(out, static_cast<uint32_t>(bodies[i].size()), 4);
         offset += bodies[i].size();
     }
-    for (const auto& body : bodies) out.insert(out.end(), body.begin(), body.end());
+    for (const auto& body : bodies)
+        out.insert(out.end(), body.begin(), body.end());
 
     std::ofstream file(argv[1], std::ios::binary);
     file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));

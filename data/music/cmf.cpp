@@ -26,7 +26,8 @@ void put_varlen(std::vector<uint8_t>& out, uint32_t v) {
         bytes[n++] = static_cast<uint8_t>(v & 0x7F);
         v >>= 7;
     } while (v != 0);
-    while (n > 1) out.push_back(static_cast<uint8_t>(bytes[--n] | 0x80));
+    while (n > 1)
+        out.push_back(static_cast<uint8_t>(bytes[--n] | 0x80));
     out.push_back(bytes[0]);
 }
 

@@ -80,8 +80,10 @@ data::CmfSong twinkle() {
     song.instruments = {flute, round_bass, mallet};
     song.programs = {0, 1, 2};
     uint32_t m = 0, a = 0;
-    for (const auto* part : {&phrase_a, &phrase_b, &phrase_a}) add_melody(song, m, *part);
-    for (const auto* part : {&harmony_a, &harmony_b, &harmony_a}) add_accompaniment(song, a, *part);
+    for (const auto* part : {&phrase_a, &phrase_b, &phrase_a})
+        add_melody(song, m, *part);
+    for (const auto* part : {&harmony_a, &harmony_b, &harmony_a})
+        add_accompaniment(song, a, *part);
     song.length = 12 * bar;
     if (m != song.length || a != song.length) throw std::logic_error("parts of unequal length");
     return song;

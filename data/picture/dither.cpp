@@ -53,12 +53,14 @@ Rgba resample_box(const Rgba& src, int dw, int dh) {
                      i < std::min(src.w, static_cast<int>(std::ceil(x1))); ++i) {
                     const double w = wy * overlap(i, i + 1, x0, x1);
                     const float* p = src.at(i, j);
-                    for (int k = 0; k < 4; ++k) acc[k] += w * p[k];
+                    for (int k = 0; k < 4; ++k)
+                        acc[k] += w * p[k];
                     total += w;
                 }
             }
             float* d = out.at(x, y);
-            for (int k = 0; k < 4; ++k) d[k] = total > 0 ? static_cast<float>(acc[k] / total) : 0;
+            for (int k = 0; k < 4; ++k)
+                d[k] = total > 0 ? static_cast<float>(acc[k] / total) : 0;
         }
     }
     return out;
@@ -97,7 +99,8 @@ void blend_dithered(Image& img, const Rgba& art, int x, int y) {
                 if (ii < 0 || jj < 0 || ii >= art.w || jj >= art.h) return;
                 float* t = rgb.at(ii, jj);
                 if (t[3] == 0) return;
-                for (int k = 0; k < 3; ++k) t[k] += e[k] * w * damping;
+                for (int k = 0; k < 3; ++k)
+                    t[k] += e[k] * w * damping;
             };
             spread(fwd, 0, 7 / 16.0f);
             spread(-fwd, 1, 3 / 16.0f);

@@ -14,7 +14,8 @@ void fill_rect(Image& img, int x1, int y1, int x2, int y2, uint8_t colour) {
     x2 = std::min(x2, img.width - 1);
     y2 = std::min(y2, img.height - 1);
     for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) img.px[size_t(y) * img.width + x] = colour;
+        for (int x = x1; x <= x2; ++x)
+            img.px[size_t(y) * img.width + x] = colour;
 }
 
 void fill_round_rect(Image& img, int x1, int y1, int x2, int y2, int r, uint8_t colour) {

@@ -30,7 +30,8 @@ std::vector<uint32_t> utf8_decode(const std::string& s) {
             continue;
         }
         uint32_t cp = b & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3F);
+        for (int k = 1; k <= extra; ++k)
+            cp = (cp << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3F);
         out.push_back(cp);
         i += extra + 1;
     }
@@ -186,7 +187,8 @@ void place_art(Image& img, const Rgba& art, int x, int y, int outline_colour) {
             if (covered(i, j)) continue;
             bool edge = false;
             for (int dj = -1; dj <= 1; ++dj)
-                for (int di = -1; di <= 1; ++di) edge = edge || covered(i + di, j + dj);
+                for (int di = -1; di <= 1; ++di)
+                    edge = edge || covered(i + di, j + dj);
             if (edge) img.set(x + i, y + j, static_cast<uint8_t>(outline_colour));
         }
 }
@@ -199,8 +201,7 @@ void Ink::emoji(Image& img, uint32_t code, int x, int y, int size, int outline_c
     place_art(img, resample_box(src, size, dh), x, y, outline_colour);
 }
 
-void Ink::emoji_fitted(Image& img, uint32_t code, int x, int y, int w, int h,
-                       int outline_colour) {
+void Ink::emoji_fitted(Image& img, uint32_t code, int x, int y, int w, int h, int outline_colour) {
     const Rgba src = emoji_art(code);
     // the artwork's own extent: rows and columns with any visible ink
     int x0 = src.w, y0 = src.h, x1 = -1, y1 = -1;
@@ -218,8 +219,7 @@ void Ink::emoji_fitted(Image& img, uint32_t code, int x, int y, int w, int h,
     const double scale = std::min(double(w) / crop.w, double(h) / crop.h);
     const int dw = std::max(1, static_cast<int>(std::lround(crop.w * scale)));
     const int dh = std::max(1, static_cast<int>(std::lround(crop.h * scale)));
-    place_art(img, resample_box(crop, dw, dh), x + (w - dw) / 2, y + (h - dh) / 2,
-              outline_colour);
+    place_art(img, resample_box(crop, dw, dh), x + (w - dw) / 2, y + (h - dh) / 2, outline_colour);
 }
 
 } // namespace data

@@ -17,12 +17,8 @@ struct Entry {
 };
 
 constexpr Entry pictures[] = {
-    {"title", data::draw_title},
-    {"byebye", data::draw_byebye},
-    {"apple", data::draw_apple},
-    {"keypad", data::draw_keypad},
-    {"tree", data::draw_tree},
-    {"animals", data::draw_animals},
+    {"title", data::draw_title},   {"byebye", data::draw_byebye}, {"apple", data::draw_apple},
+    {"keypad", data::draw_keypad}, {"tree", data::draw_tree},     {"animals", data::draw_animals},
 };
 
 } // namespace

@@ -24,7 +24,8 @@ void encode_line(std::vector<uint8_t>& out, const std::vector<uint8_t>& line) {
     while (i < line.size()) {
         const uint8_t v = line[i];
         size_t run = 1;
-        while (i + run < line.size() && line[i + run] == v && run < 63) ++run;
+        while (i + run < line.size() && line[i + run] == v && run < 63)
+            ++run;
         if (run > 1 || v >= 0xC0) out.push_back(static_cast<uint8_t>(0xC0 | run));
         out.push_back(v);
         i += run;

@@ -36,7 +36,8 @@ std::vector<double> read_sound(const std::string& path, int& rate) {
     std::vector<double> mono(size_t(std::max<sf_count_t>(got, 0)));
     for (size_t i = 0; i < mono.size(); ++i) {
         double s = 0;
-        for (int c = 0; c < info.channels; ++c) s += frames[i * info.channels + c];
+        for (int c = 0; c < info.channels; ++c)
+            s += frames[i * info.channels + c];
         mono[i] = s / info.channels;
     }
     rate = info.samplerate;
@@ -75,12 +76,15 @@ std::vector<double> resample(const std::vector<double>& in, int from, int to) {
 
 std::vector<double> trim_silence(const std::vector<double>& in, int lead, int tail) {
     double peak = 0;
-    for (double s : in) peak = std::max(peak, std::abs(s));
+    for (double s : in)
+        peak = std::max(peak, std::abs(s));
     if (peak == 0) return {};
     const double floor = peak * 0.02;
     size_t first = 0, last = in.size() - 1;
-    while (first < in.size() && std::abs(in[first]) < floor) ++first;
-    while (last > first && std::abs(in[last]) < floor) --last;
+    while (first < in.size() && std::abs(in[first]) < floor)
+        ++first;
+    while (last > first && std::abs(in[last]) < floor)
+        --last;
     const size_t a = first > size_t(lead) ? first - lead : 0;
     const size_t b = std::min(in.size(), last + 1 + tail);
     std::vector<double> out(in.begin() + a, in.begin() + b);
@@ -95,9 +99,11 @@ std::vector<double> trim_silence(const std::vector<double>& in, int lead, int ta
 
 void normalise(std::vector<double>& samples, double peak) {
     double high = 0;
-    for (double s : samples) high = std::max(high, std::abs(s));
+    for (double s : samples)
+        high = std::max(high, std::abs(s));
     if (high == 0) return;
-    for (double& s : samples) s *= peak / high;
+    for (double& s : samples)
+        s *= peak / high;
 }
 
 void pad_silence(std::vector<double>& samples, int n) {

@@ -67,10 +67,12 @@ int main(int argc, char** argv) {
     }
     const int ms = data::voc_rate / 1000;
     std::vector<double> s(static_cast<size_t>(length * data::voc_rate) - 60 * ms, 0.0);
-    for (const Note& n : tune) strike(s, n);
+    for (const Note& n : tune)
+        strike(s, n);
     // fade the last chord out over the final 400 ms
     const size_t fade = 400 * ms;
-    for (size_t i = 0; i < fade; ++i) s[s.size() - 1 - i] *= double(i) / fade;
+    for (size_t i = 0; i < fade; ++i)
+        s[s.size() - 1 - i] *= double(i) / fade;
     data::normalise(s, 0.891); // −1 dBFS
     data::pad_silence(s, 30 * ms);
     if (!data::write_voc(argv[1], s)) {

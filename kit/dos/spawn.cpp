@@ -69,7 +69,8 @@ int spawnl(int mode, const char* path, const char* arg0, ...) {
     std::vector<std::string> args;
     va_list list;
     va_start(list, arg0);
-    for (const char* a = arg0; a; a = va_arg(list, const char*)) args.emplace_back(a);
+    for (const char* a = arg0; a; a = va_arg(list, const char*))
+        args.emplace_back(a);
     va_end(list);
     return kit::spawn_program(full, args);
 }

@@ -27,7 +27,9 @@ namespace kit {
 
 static ExitHook exit_hook = nullptr;
 
-void set_exit_hook(ExitHook hook) { exit_hook = hook; }
+void set_exit_hook(ExitHook hook) {
+    exit_hook = hook;
+}
 
 void exit_program(int status) {
     stop_child();

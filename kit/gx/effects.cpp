@@ -57,7 +57,8 @@ Steps explode_steps(int cols, int rows, int direction) {
 Steps random_steps(int cols, int rows, int) {
     std::vector<Cell> all;
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) all.push_back({c, r});
+        for (int c = 0; c < cols; ++c)
+            all.push_back({c, r});
     // Fisher-Yates with the effect's own xorshift generator, seeded the same at every call: the
     // order looks random, repeats exactly and leaves GXGETRANDOM's sequence alone.
     uint32_t state = 0x2545F491u;
@@ -66,7 +67,8 @@ Steps random_steps(int cols, int rows, int) {
         std::swap(all[i - 1], all[state % i]);
     }
     Steps steps;
-    for (const Cell& c : all) steps.push_back({c});
+    for (const Cell& c : all)
+        steps.push_back({c});
     return steps;
 }
 
@@ -75,12 +77,16 @@ Steps spiral_steps(int cols, int rows, int direction) {
     auto add = [&](int c, int r) { steps.push_back({{c, r}}); };
     for (int k = 0; 2 * k < cols && 2 * k < rows; ++k) {
         const int top = k, bottom = rows - 1 - k, left = k, right = cols - 1 - k;
-        for (int c = left; c <= right; ++c) add(c, top);
-        for (int r = top + 1; r <= bottom; ++r) add(right, r);
+        for (int c = left; c <= right; ++c)
+            add(c, top);
+        for (int r = top + 1; r <= bottom; ++r)
+            add(right, r);
         if (bottom > top)
-            for (int c = right - 1; c >= left; --c) add(c, bottom);
+            for (int c = right - 1; c >= left; --c)
+                add(c, bottom);
         if (left < right)
-            for (int r = bottom - 1; r > top; --r) add(left, r);
+            for (int r = bottom - 1; r > top; --r)
+                add(left, r);
     }
     if (direction != 2) std::reverse(steps.begin(), steps.end());
     return steps;
@@ -92,7 +98,8 @@ Steps split_steps(int cols, int rows, int direction) {
     Steps steps;
     // Lines lo and hi of n: the middle one (odd n) or pair first, then a pair further out.
     auto add_line = [&](std::vector<Cell>& step, int line) {
-        for (int a = 0; a < across; ++a) step.push_back(by_columns ? Cell{line, a} : Cell{a, line});
+        for (int a = 0; a < across; ++a)
+            step.push_back(by_columns ? Cell{line, a} : Cell{a, line});
     };
     // The middle line (odd n) or pair first, then one line further out on each side a step.
     for (int lo = (n - 1) / 2, hi = n / 2; lo >= 0; --lo, ++hi) {
@@ -108,7 +115,8 @@ Steps split_steps(int cols, int rows, int direction) {
 Steps plain_steps(int cols, int rows, int) {
     std::vector<Cell> all;
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) all.push_back({c, r});
+        for (int c = 0; c < cols; ++c)
+            all.push_back({c, r});
     return {all};
 }
 
@@ -127,7 +135,9 @@ EffectFn effect_for(int number) {
     }
 }
 
-int fx_delay_ms() { return delay_ms; }
+int fx_delay_ms() {
+    return delay_ms;
+}
 
 static void fx_reset() {
     delay_ms = 0;

@@ -15,7 +15,7 @@ namespace kit::gx {
 
 namespace {
 
-constexpr size_t gft_head = 8;  // "GFT1", height, baseline, first, last
+constexpr size_t gft_head = 8; // "GFT1", height, baseline, first, last
 constexpr int rom_width = 8;
 constexpr int rom_height = 14;
 constexpr int rom_baseline = 12; // rows 0–11 of the 8×14 set stand above the baseline
@@ -108,7 +108,8 @@ int16_t TXROMFONT(int16_t memory, int16_t which, TXHEADER* font) {
     f->first = 0;
     f->last = 255;
     f->widths.assign(256, rom_width);
-    for (size_t c = 0; c < 256; ++c) f->offsets.push_back(c * rom_height);
+    for (size_t c = 0; c < 256; ++c)
+        f->offsets.push_back(c * rom_height);
     f->bits.assign(kit::rom_font_8x14, kit::rom_font_8x14 + 256 * rom_height);
     return adopt(std::move(f), font);
 }

@@ -14,9 +14,9 @@ struct Font {
     int height = 0;
     int baseline = 0; // rows from the cell's top to the baseline
     int first = 0, last = -1;
-    std::vector<uint8_t> widths;  // advance of each character first..last
-    std::vector<size_t> offsets;  // start of each character's glyph in `bits`
-    std::vector<uint8_t> bits;    // rows of ceil(advance / 8) bytes, leftmost pixel in the high bit
+    std::vector<uint8_t> widths; // advance of each character first..last
+    std::vector<size_t> offsets; // start of each character's glyph in `bits`
+    std::vector<uint8_t> bits;   // rows of ceil(advance / 8) bytes, leftmost pixel in the high bit
 
     bool has(int c) const { return c >= first && c <= last; }
     // The character's advance; 0 for a character outside the font.

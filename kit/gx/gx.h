@@ -7,13 +7,13 @@
 // Kit error codes.
 enum : int16_t {
     gxSUCCESS = 0,
-    gxERR_DISPLAY = -1,   // display type not available
-    gxERR_NOMEM = -2,     // not enough conventional memory
-    gxERR_BADARG = -3,    // invalid argument
-    gxERR_NOFILE = -4,    // file not found
-    gxERR_BADFILE = -5,   // file damaged or of the wrong kind
-    gxERR_NOTINLIB = -6,  // picture not in the library
-    gxERR_NOTOPEN = -7,   // library, font or buffer not open
+    gxERR_DISPLAY = -1,  // display type not available
+    gxERR_NOMEM = -2,    // not enough conventional memory
+    gxERR_BADARG = -3,   // invalid argument
+    gxERR_NOFILE = -4,   // file not found
+    gxERR_BADFILE = -5,  // file damaged or of the wrong kind
+    gxERR_NOTINLIB = -6, // picture not in the library
+    gxERR_NOTOPEN = -7,  // library, font or buffer not open
 };
 
 constexpr int16_t gxVGA_12 = 7; // 640×480, 16 colours
@@ -41,9 +41,9 @@ struct TXHEADER {
 };
 
 // Display and modes.
-int16_t GXSETDISPLAY(int16_t type);                  // selects the display; non-zero if none
-int16_t GXSETMODE(int16_t mode);                     // 1 graphics (screen black), 0 text
-int16_t GXGETPAGE();                                 // the displayed page, always 0
+int16_t GXSETDISPLAY(int16_t type); // selects the display; non-zero if none
+int16_t GXSETMODE(int16_t mode);    // 1 graphics (screen black), 0 text
+int16_t GXGETPAGE();                // the displayed page, always 0
 
 // Work buffers (memory 0 = conventional memory, charged to the budget at 4 bits a pixel).
 int16_t GXCREATEVIRTUAL(int16_t memory, GXHEADER* vh, int16_t type, int16_t width, int16_t height);

@@ -49,9 +49,13 @@ Rect clip_to(const Rect& r, const Surface& s) {
     return {std::max(r.x1, 0), std::max(r.y1, 0), std::min(r.x2, s.w - 1), std::min(r.y2, s.h - 1)};
 }
 
-int live_buffers() { return int(buffers.size()); }
+int live_buffers() {
+    return int(buffers.size());
+}
 
-Surface screen_surface() { return {screen_pixels(), screen_width, screen_height, true}; }
+Surface screen_surface() {
+    return {screen_pixels(), screen_width, screen_height, true};
+}
 
 Surface buffer_surface(const GXHEADER* vh) {
     if (!vh || !vh->pixels) return {};
@@ -63,7 +67,8 @@ Surface buffer_surface(const GXHEADER* vh) {
 long fill_rect(const Surface& s, Rect r, uint8_t colour) {
     r = clip_to(r, s);
     if (r.empty() || !s.valid()) return 0;
-    for (int y = r.y1; y <= r.y2; ++y) std::memset(s.row(y) + r.x1, colour, r.x2 - r.x1 + 1);
+    for (int y = r.y1; y <= r.y2; ++y)
+        std::memset(s.row(y) + r.x1, colour, r.x2 - r.x1 + 1);
     return r.area();
 }
 
@@ -80,9 +85,11 @@ long copy_block(const Surface& src, int sx, int sy, const Surface& dst, int dx, 
     h = std::min({h, src.h - sy, dst.h - dy});
     if (w <= 0 || h <= 0) return 0;
     if (src.px == dst.px && dy > sy) {
-        for (int y = h - 1; y >= 0; --y) std::memmove(dst.row(dy + y) + dx, src.row(sy + y) + sx, w);
+        for (int y = h - 1; y >= 0; --y)
+            std::memmove(dst.row(dy + y) + dx, src.row(sy + y) + sx, w);
     } else {
-        for (int y = 0; y < h; ++y) std::memmove(dst.row(dy + y) + dx, src.row(sy + y) + sx, w);
+        for (int y = 0; y < h; ++y)
+            std::memmove(dst.row(dy + y) + dx, src.row(sy + y) + sx, w);
     }
     return long(w) * h;
 }
@@ -127,7 +134,9 @@ int16_t GXSETMODE(int16_t mode) {
 }
 
 // The displayed page: mode 12h has one.
-int16_t GXGETPAGE() { return 0; }
+int16_t GXGETPAGE() {
+    return 0;
+}
 
 // Creates a zeroed work buffer, charging its planar size to the conventional-memory budget.
 int16_t GXCREATEVIRTUAL(int16_t memory, GXHEADER* vh, int16_t type, int16_t width, int16_t height) {

@@ -11,8 +11,8 @@ namespace kit::gx {
 
 namespace {
 
-bool to_buffer = false;              // GRSETVIRTUAL(1) sends drawing to the active buffer
-const GXHEADER* active = nullptr;    // the buffer named by GRSETACTIVEVIRTUAL
+bool to_buffer = false;           // GRSETVIRTUAL(1) sends drawing to the active buffer
+const GXHEADER* active = nullptr; // the buffer named by GRSETACTIVEVIRTUAL
 uint8_t line_colour = 15;
 int line_width = 1;
 uint8_t fill_colour = 15;
@@ -22,7 +22,9 @@ uint8_t fill_colour = 15;
 constexpr long line_pixel_cost = 8;
 
 // Where graphics go now; invalid when a buffer is asked for but none is alive.
-Surface graphics_target() { return to_buffer ? buffer_surface(active) : screen_surface(); }
+Surface graphics_target() {
+    return to_buffer ? buffer_surface(active) : screen_surface();
+}
 
 // An outline `w` pixels wide lying inside the rectangle's edges.
 long outline_rect(const Surface& s, const Rect& r, int w) {
@@ -86,8 +88,10 @@ long thick_line(const Surface& s, int x1, int y1, int x2, int y2, int w, uint8_t
     const int lo = -(w - 1) / 2, hi = w / 2;
     long n = 0;
     bresenham_walk(x1, y1, x2, y2, [&](int x, int y) {
-        if (steep) n += fill_rect(s, {x + lo, y, x + hi, y}, colour);
-        else n += fill_rect(s, {x, y + lo, x, y + hi}, colour);
+        if (steep)
+            n += fill_rect(s, {x + lo, y, x + hi, y}, colour);
+        else
+            n += fill_rect(s, {x, y + lo, x, y + hi}, colour);
     });
     return n;
 }

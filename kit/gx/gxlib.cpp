@@ -19,7 +19,7 @@ namespace kit::gx {
 namespace {
 
 constexpr char lib_magic[8] = {'G', 'X', 'L', 'I', 'B', '1', 0, 0};
-constexpr size_t name_field = 13;                  // DOS 8.3 name and its terminating zero
+constexpr size_t name_field = 13;                 // DOS 8.3 name and its terminating zero
 constexpr size_t entry_size = name_field + 4 + 4; // name, offset, size
 
 struct Entry {
@@ -75,13 +75,15 @@ bool read_directory(Library& lib) {
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* e = dir.data() + i * entry_size;
         const char* name = reinterpret_cast<const char*>(e);
-        lib.entries.push_back({std::string(name, strnlen(name, name_field)),
-                               le32(e + name_field), le32(e + name_field + 4)});
+        lib.entries.push_back({std::string(name, strnlen(name, name_field)), le32(e + name_field),
+                               le32(e + name_field + 4)});
     }
     return true;
 }
 
-void close_library(Library* lib) { libraries.erase(lib); }
+void close_library(Library* lib) {
+    libraries.erase(lib);
+}
 
 Library* open_library(const GXLIB* lib) {
     if (!lib || !lib->file) return nullptr;

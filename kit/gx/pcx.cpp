@@ -13,7 +13,9 @@ constexpr size_t header_size = 128;
 constexpr uint8_t pcx_manufacturer = 0x0A; // ZSoft
 constexpr uint8_t pcx_rle = 1;
 
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t le16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 
 // The header fields the decoder needs.
 struct PcxHeader {
@@ -77,7 +79,8 @@ uint8_t pixel_at(const PcxHeader& h, const uint8_t* line, int c) {
     if (h.bits == 8) return line[c] & 15;
     uint8_t v = 0;
     const int byte = c >> 3, bit = 7 - (c & 7);
-    for (int p = 0; p < 4; ++p) v |= ((line[p * h.bytes_per_line + byte] >> bit) & 1) << p;
+    for (int p = 0; p < 4; ++p)
+        v |= ((line[p * h.bytes_per_line + byte] >> bit) & 1) << p;
     return v;
 }
 
@@ -94,7 +97,8 @@ int16_t pcx_decode(const uint8_t* data, size_t size, const Surface& dst, int x, 
         const int ty = y + r;
         if (!dst.valid() || ty < 0 || ty >= dst.h) continue;
         uint8_t* out = dst.row(ty);
-        for (int c = c1; c < c2; ++c) out[x + c] = pixel_at(h, line.data(), c);
+        for (int c = c1; c < c2; ++c)
+            out[x + c] = pixel_at(h, line.data(), c);
     }
     return gxSUCCESS;
 }

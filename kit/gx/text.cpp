@@ -11,9 +11,9 @@ namespace kit::gx {
 
 namespace {
 
-TXHEADER* current = nullptr;       // the font of TXSETFONT
-bool to_buffer = false;            // TXSETVIRTUAL(1) sends text to the active buffer
-const GXHEADER* active = nullptr;  // the buffer named by TXSETACTIVEVIRTUAL
+TXHEADER* current = nullptr;      // the font of TXSETFONT
+bool to_buffer = false;           // TXSETVIRTUAL(1) sends text to the active buffer
+const GXHEADER* active = nullptr; // the buffer named by TXSETACTIVEVIRTUAL
 Rect viewport{0, 0, 639, 479};
 
 // What a string is drawn with and where it goes; invalid without a font or a target.
@@ -47,7 +47,8 @@ int draw_char(Pen& p, int c, int left, int top) {
     const int y1 = std::max(top, p.clip.y1), y2 = std::min(top + f.height - 1, p.clip.y2);
     for (int y = y1; y <= y2; ++y) {
         uint8_t* row = p.target.row(y);
-        for (int x = x1; x <= x2; ++x) row[x] = f.pixel(c, x - left, y - top) ? p.fg : p.bg;
+        for (int x = x1; x <= x2; ++x)
+            row[x] = f.pixel(c, x - left, y - top) ? p.fg : p.bg;
     }
     if (x2 >= x1 && y2 >= y1) p.written += long(x2 - x1 + 1) * (y2 - y1 + 1);
     return adv;
@@ -55,13 +56,15 @@ int draw_char(Pen& p, int c, int left, int top) {
 
 int text_width(const Font& f, std::string_view s) {
     int w = 0;
-    for (unsigned char c : s) w += f.advance(c);
+    for (unsigned char c : s)
+        w += f.advance(c);
     return w;
 }
 
 // Draws a run of characters from absolute (left, top).
 int draw_run(Pen& p, std::string_view s, int left, int top) {
-    for (unsigned char c : s) left += draw_char(p, c, left, top);
+    for (unsigned char c : s)
+        left += draw_char(p, c, left, top);
     return left;
 }
 
@@ -161,7 +164,9 @@ int16_t TXSETACTIVEVIRTUAL(GXHEADER* vh) {
 }
 
 // The page text goes to on the screen; mode 12h has only page 0.
-int16_t TXSETACTIVEPAGE(int16_t page) { return page == 0 ? gxSUCCESS : gxERR_BADARG; }
+int16_t TXSETACTIVEPAGE(int16_t page) {
+    return page == 0 ? gxSUCCESS : gxERR_BADARG;
+}
 
 // Draws a string at (x, y) by the current font's alignment.
 int16_t TXPUTSTRING(const char* text, int16_t x, int16_t y) {

@@ -7,7 +7,9 @@ namespace kit {
 
 static const Host* active = nullptr;
 
-void set_host(const Host* h) { active = h; }
+void set_host(const Host* h) {
+    active = h;
+}
 
 const Host& host() {
     if (!active) std::abort();

@@ -42,14 +42,14 @@ struct Host {
     void (*wait_until)(uint64_t us);          // sleeps until then or until a host event arrives
     bool (*open_audio)(AudioPull pull);       // false when no audio device opens
     void (*close_audio)();
-    void (*lock_audio)(bool locked);          // guards state the audio pull reads
+    void (*lock_audio)(bool locked); // guards state the audio pull reads
     // Child programs, one at a time: started by exact path with argv[0] the path and no shell
     // or search path; keyboard bytes sent to it; its end polled, never waited for.
     bool (*start_child)(const char* path, const char* const* argv); // false: it cannot run
     void (*child_key)(uint8_t byte);
-    bool (*child_ended)(int* status);         // its exit status, -1 when it did not exit
-    void (*stop_child)();                     // ends a child that still runs
-    uint32_t idle_step_us;                    // longest sleep of a spinning poll (events end it)
+    bool (*child_ended)(int* status); // its exit status, -1 when it did not exit
+    void (*stop_child)();             // ends a child that still runs
+    uint32_t idle_step_us;            // longest sleep of a spinning poll (events end it)
 };
 
 // The host in use; set once before the program starts.

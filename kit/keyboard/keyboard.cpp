@@ -136,7 +136,9 @@ void keyboard_byte(uint8_t byte) {
     if (const uint16_t key = bios_key(scan, grey, now)) store(key);
 }
 
-static void pointed(int x, int y) { pointer_click(x, y); }
+static void pointed(int x, int y) {
+    pointer_click(x, y);
+}
 
 void take_host_events() {
     static const HostInput input{keyboard_byte, pointed, window_closed};
@@ -152,9 +154,13 @@ void set_key_forward(KeyForward f) {
     forward = f;
 }
 
-void set_empty_poll_hook(EmptyPollHook hook) { empty_poll_hook = hook; }
+void set_empty_poll_hook(EmptyPollHook hook) {
+    empty_poll_hook = hook;
+}
 
-int keys_waiting() { return count + (pending_scan >= 0 ? 1 : 0); }
+int keys_waiting() {
+    return count + (pending_scan >= 0 ? 1 : 0);
+}
 
 std::vector<uint8_t> key_strokes(uint16_t bios_key_value) {
     struct Way {

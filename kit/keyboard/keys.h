@@ -8,7 +8,9 @@ namespace kit {
 uint16_t bios_key_for_char(char c);
 
 // An extended key: character 0, the given scan code (Ctrl+F4 is 97).
-constexpr uint16_t bios_extended(uint8_t scan) { return uint16_t(scan << 8); }
+constexpr uint16_t bios_extended(uint8_t scan) {
+    return uint16_t(scan << 8);
+}
 
 constexpr uint16_t key_escape = 0x011B;
 constexpr uint16_t key_enter = 0x1C0D;

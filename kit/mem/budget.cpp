@@ -20,13 +20,21 @@ bool budget_take(uint32_t bytes) {
     return true;
 }
 
-void budget_give(uint32_t bytes) { used = bytes > used ? 0 : used - bytes; }
+void budget_give(uint32_t bytes) {
+    used = bytes > used ? 0 : used - bytes;
+}
 
-uint32_t budget_used() { return used; }
+uint32_t budget_used() {
+    return used;
+}
 
-void budget_set_limit(uint32_t bytes) { limit = bytes < used ? used : bytes; }
+void budget_set_limit(uint32_t bytes) {
+    limit = bytes < used ? used : bytes;
+}
 
 // Four bit planes, each row padded to whole bytes.
-uint32_t planar_bytes(int w, int h) { return uint32_t((w + 7) / 8) * 4u * uint32_t(h); }
+uint32_t planar_bytes(int w, int h) {
+    return uint32_t((w + 7) / 8) * 4u * uint32_t(h);
+}
 
 } // namespace kit

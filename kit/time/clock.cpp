@@ -21,9 +21,13 @@ static void clock_reset() {
 }
 static const OnReset clock_reset_hook(clock_reset);
 
-uint64_t now_us() { return host().now_us(); }
+uint64_t now_us() {
+    return host().now_us();
+}
 
-uint64_t clock_epoch() { return epoch; }
+uint64_t clock_epoch() {
+    return epoch;
+}
 
 void wait_until_us(uint64_t t) {
     const Host& h = host();
@@ -57,7 +61,9 @@ void idle_poll(uint64_t deadline_us) {
 
 } // namespace kit
 
-int32_t GXGETTIME() { return int32_t(kit::host().time_of_day_ms()); }
+int32_t GXGETTIME() {
+    return int32_t(kit::host().time_of_day_ms());
+}
 
 int16_t GXDELAY(int32_t ms) {
     if (ms > 0) kit::sleep_ms(uint32_t(ms));

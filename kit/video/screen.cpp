@@ -30,9 +30,13 @@ static void screen_reset() {
 }
 static const OnReset screen_reset_hook(screen_reset);
 
-uint8_t* screen_pixels() { return pixels; }
+uint8_t* screen_pixels() {
+    return pixels;
+}
 
-void screen_changed() { dirty = true; }
+void screen_changed() {
+    dirty = true;
+}
 
 void screen_present() {
     if (!dirty) return;
@@ -45,7 +49,9 @@ void screen_present_if_due() {
     if (dirty && host().now_us() - last_present >= frame_us) screen_present();
 }
 
-uint64_t screen_due_us() { return dirty ? last_present + frame_us : UINT64_MAX; }
+uint64_t screen_due_us() {
+    return dirty ? last_present + frame_us : UINT64_MAX;
+}
 
 void screen_charge_us(uint64_t us) {
     debt_us += double(us);

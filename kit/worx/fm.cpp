@@ -176,7 +176,8 @@ void fm_mix(int32_t* acc, int frames) {
         }
         const int n = int(std::min<int64_t>({s.tick_frames_left, frames, int64_t(std::size(buf))}));
         s.opl.update(buf, n);
-        for (int i = 0; i < n; ++i) acc[i] += buf[i] * volume_sum / (2 * max_volume);
+        for (int i = 0; i < n; ++i)
+            acc[i] += buf[i] * volume_sum / (2 * max_volume);
         acc += n;
         frames -= n;
         s.tick_frames_left -= n;

@@ -66,8 +66,10 @@ double dot(const float* w, const float* x, int64_t n) {
     float s[4] = {0, 0, 0, 0};
     int64_t i = 0;
     for (; i + 4 <= n; i += 4)
-        for (int k = 0; k < 4; ++k) s[k] += w[i + k] * x[i + k];
-    for (; i < n; ++i) s[0] += w[i] * x[i];
+        for (int k = 0; k < 4; ++k)
+            s[k] += w[i + k] * x[i + k];
+    for (; i < n; ++i)
+        s[0] += w[i] * x[i];
     return double(s[0]) + s[1] + s[2] + s[3];
 }
 
@@ -76,7 +78,7 @@ double dot(const float* w, const float* x, int64_t n) {
 struct PhaseTable {
     int in_rate = 0, out_rate = 0;
     int64_t phases = 0, span = 0, taps = 0; // taps cover input samples whole - span ...
-    std::vector<float> w;                  // phases × taps
+    std::vector<float> w;                   // phases × taps
 };
 
 const PhaseTable& phase_table(int in_rate, int out_rate, int64_t span, double scale) {
@@ -90,7 +92,8 @@ const PhaseTable& phase_table(int in_rate, int out_rate, int64_t span, double sc
     t.w.assign(size_t(t.phases * t.taps), 0.0f);
     for (int64_t p = 0; p < t.phases; ++p)
         for (int64_t i = 0; i < t.taps; ++i)
-            t.w[size_t(p * t.taps + i)] = float(weight(double(p) / t.phases + double(span - i), scale));
+            t.w[size_t(p * t.taps + i)] =
+                float(weight(double(p) / t.phases + double(span - i), scale));
     return t;
 }
 
@@ -122,7 +125,8 @@ std::vector<int16_t> resample(const std::vector<float>& in, int in_rate, int out
             acc = dot(w + (lo - first), in.data() + lo, hi - lo);
         } else {
             const double t = double(whole) + double(num % out_rate) / out_rate;
-            for (int64_t j = lo; j < hi; ++j) acc += weight(t - double(j), scale) * in[size_t(j)];
+            for (int64_t j = lo; j < hi; ++j)
+                acc += weight(t - double(j), scale) * in[size_t(j)];
         }
         out[size_t(k)] = saturate(acc);
     }

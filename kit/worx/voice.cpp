@@ -31,8 +31,8 @@ std::vector<float> decode_voc(const std::string& path, int volume, int& rate) {
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) return {};
     std::vector<float> samples;
-    const bool usable = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_VOC &&
-                        info.channels > 0 && info.samplerate > 0 && info.frames > 0;
+    const bool usable = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_VOC && info.channels > 0 &&
+                        info.samplerate > 0 && info.frames > 0;
     if (usable) {
         // libsndfile maps an unsigned 8-bit sample s to (s - 128) * 256.
         std::vector<short> raw(size_t(info.frames) * size_t(info.channels));
@@ -41,7 +41,8 @@ std::vector<float> decode_voc(const std::string& path, int volume, int& rate) {
         const float gain = float(volume) / (256.0f * float(info.channels));
         for (size_t f = 0; f < samples.size(); ++f) {
             float sum = 0.0f;
-            for (int c = 0; c < info.channels; ++c) sum += raw[f * size_t(info.channels) + c];
+            for (int c = 0; c < info.channels; ++c)
+                sum += raw[f * size_t(info.channels) + c];
             samples[f] = sum * gain;
         }
         rate = info.samplerate;
@@ -53,7 +54,8 @@ std::vector<float> decode_voc(const std::string& path, int volume, int& rate) {
 void voice_mix(int32_t* acc, int frames) {
     const size_t n = std::min(size_t(frames), clip.size() - clip_pos);
     const int16_t* src = clip.data() + clip_pos;
-    for (size_t i = 0; i < n; ++i) acc[i] += src[i];
+    for (size_t i = 0; i < n; ++i)
+        acc[i] += src[i];
     clip_pos += n;
 }
 
@@ -120,6 +122,7 @@ int16_t VOCPlaying() {
         kit::AudioLock lock;
         left = kit::clip.size() - kit::clip_pos;
     }
-    if (left) kit::idle_poll(kit::now_us() + (left * 1'000'000 + kit::audio_rate - 1) / kit::audio_rate);
+    if (left)
+        kit::idle_poll(kit::now_us() + (left * 1'000'000 + kit::audio_rate - 1) / kit::audio_rate);
     return left ? 1 : 0;
 }

@@ -24,7 +24,8 @@ struct Gft {
     int ink_count(int ch) const {
         int n = 0;
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < advance[ch - first]; ++x) n += ink(ch, x, y);
+            for (int x = 0; x < advance[ch - first]; ++x)
+                n += ink(ch, x, y);
         return n;
     }
 };
@@ -59,7 +60,8 @@ TEST_F(BigFont, CellAndRangeFitABold36PixelFont) {
     EXPECT_LE(f.height, 46);
     EXPECT_GT(f.baseline, f.height / 2);
     EXPECT_LT(f.baseline, f.height);
-    for (int ch : {' ', '0', '9', 'A', 'Z', 'a', 'z', '~'}) EXPECT_TRUE(f.has(ch)) << ch;
+    for (int ch : {' ', '0', '9', 'A', 'Z', 'a', 'z', '~'})
+        EXPECT_TRUE(f.has(ch)) << ch;
 }
 
 TEST_F(BigFont, LetterAStandsOnTheBaselineAndIsBold) {

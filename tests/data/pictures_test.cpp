@@ -83,7 +83,8 @@ TEST_F(PictureLibrary, DirectoryPointsInsideTheFileWithoutOverlaps) {
         spans.emplace_back(e.offset, e.offset + e.size);
     }
     std::sort(spans.begin(), spans.end());
-    for (size_t i = 1; i < spans.size(); ++i) EXPECT_LE(spans[i - 1].second, spans[i].first);
+    for (size_t i = 1; i < spans.size(); ++i)
+        EXPECT_LE(spans[i - 1].second, spans[i].first);
 }
 
 TEST_F(PictureLibrary, PicturesAre16ColourPcxOfTheirSize) {
@@ -91,9 +92,9 @@ TEST_F(PictureLibrary, PicturesAre16ColourPcxOfTheirSize) {
         const char* name;
         int width, height;
         size_t colours; // at least this many colours: a picture, not a blank or two-tone one
-    } cases[] = {{"title.pcx", 164, 444, 8}, {"byebye.pcx", 640, 480, 8}, {"apple.pcx", 32, 30, 5},
-                 {"keypad.pcx", 126, 320, 5}, {"tree.pcx", 640, 480, 8},
-                 {"animals.pcx", 600, 450, 12}};
+    } cases[] = {{"title.pcx", 164, 444, 8}, {"byebye.pcx", 640, 480, 8},
+                 {"apple.pcx", 32, 30, 5},   {"keypad.pcx", 126, 320, 5},
+                 {"tree.pcx", 640, 480, 8},  {"animals.pcx", 600, 450, 12}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const test::Pcx pcx = picture(c.name);
@@ -115,7 +116,8 @@ TEST_F(PictureLibrary, TitleSitsOnLightCyanInsideTheShownColumns) {
     const test::Pcx t = picture("title.pcx");
     ASSERT_EQ(t.px.size(), 164u * 444u);
     size_t cyan = 0;
-    for (uint8_t c : t.px) cyan += c == 11;
+    for (uint8_t c : t.px)
+        cyan += c == 11;
     EXPECT_GT(cyan, t.px.size() / 4) << "light cyan is the background";
     // nothing but background in the two columns the panel hides, nor on the outer rows
     for (int y = 0; y < t.height; ++y) {
@@ -136,9 +138,12 @@ TEST_F(PictureLibrary, AppleIsRedInsideAndWhiteAllAround) {
     constexpr uint8_t key = 15;
     std::vector<bool> outside(a.px.size(), false);
     std::vector<std::pair<int, int>> todo;
-    for (int x = 0; x < a.width; ++x) todo.insert(todo.end(), {{x, 0}, {x, a.height - 1}});
-    for (int y = 0; y < a.height; ++y) todo.insert(todo.end(), {{0, y}, {a.width - 1, y}});
-    for (const auto& [x, y] : todo) EXPECT_EQ(a.at(x, y), key) << "edge pixel " << x << "," << y;
+    for (int x = 0; x < a.width; ++x)
+        todo.insert(todo.end(), {{x, 0}, {x, a.height - 1}});
+    for (int y = 0; y < a.height; ++y)
+        todo.insert(todo.end(), {{0, y}, {a.width - 1, y}});
+    for (const auto& [x, y] : todo)
+        EXPECT_EQ(a.at(x, y), key) << "edge pixel " << x << "," << y;
     while (!todo.empty()) { // flood the white from the edges
         const auto [x, y] = todo.back();
         todo.pop_back();
@@ -228,8 +233,8 @@ bool all_of_colours(const test::Pcx& p, int x1, int y1, int x2, int y2,
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x)
             if (std::find(colours.begin(), colours.end(), p.at(x, y)) == colours.end()) {
-                where = "colour " + std::to_string(p.at(x, y)) + " at " + std::to_string(x) +
-                        "," + std::to_string(y);
+                where = "colour " + std::to_string(p.at(x, y)) + " at " + std::to_string(x) + "," +
+                        std::to_string(y);
                 return false;
             }
     return true;
@@ -304,7 +309,8 @@ TEST_F(PictureLibrary, AnimalSheetHoldsFiftyDifferentCentredPictures) {
         EXPECT_NEAR((y1 + y2) / 2.0, (cell_h - 1) / 2.0, 4.0);
         for (size_t k = 0; k < cells.size(); ++k) {
             size_t differ = 0;
-            for (size_t i = 0; i < cell.size(); ++i) differ += cell[i] != cells[k][i];
+            for (size_t i = 0; i < cell.size(); ++i)
+                differ += cell[i] != cells[k][i];
             EXPECT_GT(differ, cell.size() / 10) << "looks like cell " << k;
         }
         cells.push_back(std::move(cell));
@@ -313,7 +319,8 @@ TEST_F(PictureLibrary, AnimalSheetHoldsFiftyDifferentCentredPictures) {
 
 TEST(PcxWriter, PlanesHoldTheColourBitsInOrder) {
     data::Image img(16, 1, 0);
-    for (int x = 0; x < 16; ++x) img.set(x, 0, uint8_t(x));
+    for (int x = 0; x < 16; ++x)
+        img.set(x, 0, uint8_t(x));
     const std::vector<uint8_t> pcx = data::encode_pcx(img);
     // plane k holds bit k; repeated bytes and bytes of 0xC0 and above go as runs
     const std::vector<uint8_t> body = {0xC2, 0x55, 0xC2, 0x33, 0xC2, 0x0F, 0x00, 0xC1, 0xFF};
@@ -327,7 +334,8 @@ TEST(PcxWriter, RoundTripsOddWidthsAndLongRuns) {
         SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
         data::Image img(s.width, s.height, 15); // white: bytes of 0xFF in long runs
         for (int y = 0; y < s.height; ++y)
-            for (int x = 0; x < s.width; x += 3) img.set(x, y, uint8_t((x / 3 + y) % 16));
+            for (int x = 0; x < s.width; x += 3)
+                img.set(x, y, uint8_t((x / 3 + y) % 16));
         const std::vector<uint8_t> pcx = data::encode_pcx(img);
         test::Pcx back;
         std::string error;

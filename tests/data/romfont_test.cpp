@@ -15,7 +15,8 @@ const uint8_t* glyph(int code) {
 
 int lit(int code) {
     int n = 0;
-    for (int r = 0; r < 14; ++r) n += static_cast<int>(std::bitset<8>(glyph(code)[r]).count());
+    for (int r = 0; r < 14; ++r)
+        n += static_cast<int>(std::bitset<8>(glyph(code)[r]).count());
     return n;
 }
 
@@ -54,9 +55,11 @@ TEST(RomFont, BoxDrawingCharactersReachTheCellEdges) {
     // 0xB3 vertical line: the same single column in every row
     const uint8_t col = glyph(0xB3)[0];
     EXPECT_EQ(std::bitset<8>(col).count(), 1u);
-    for (int r = 0; r < 14; ++r) EXPECT_EQ(glyph(0xB3)[r], col) << "row " << r;
+    for (int r = 0; r < 14; ++r)
+        EXPECT_EQ(glyph(0xB3)[r], col) << "row " << r;
     // 0xDB full block
-    for (int r = 0; r < 14; ++r) EXPECT_EQ(glyph(0xDB)[r], 0xFF);
+    for (int r = 0; r < 14; ++r)
+        EXPECT_EQ(glyph(0xDB)[r], 0xFF);
 }
 
 TEST(RomFont, BlanksAndDistinctCharacters) {

@@ -32,16 +32,16 @@ struct ClipCase {
 // Every clip the program plays: menu letters, jingle, numbers and praise (a short cheer such as
 // "Hurray!" takes under half a second).
 const ClipCase all_clips[] = {
-    {"a.voc", 0.3, 1.5},     {"b.voc", 0.3, 1.5},      {"c.voc", 0.3, 1.5},
-    {"pt.voc", 2.5, 3.5},    {"ZERO.voc", 0.3, 1.5},   {"one.voc", 0.3, 1.5},
-    {"two.voc", 0.3, 1.5},   {"three.voc", 0.3, 1.5},  {"four.voc", 0.3, 1.5},
-    {"five.voc", 0.3, 1.5},  {"six.voc", 0.3, 1.5},    {"seven.voc", 0.3, 1.5},
-    {"eight.voc", 0.3, 1.5}, {"nine.voc", 0.3, 1.5},   {"i1gain.voc", 1.5, 4.0},
-    {"j4.voc", 0.4, 3.0},    {"v2.voc", 0.4, 3.0},     {"k2.voc", 0.4, 3.0},
-    {"j6.voc", 0.4, 3.0},    {"v1.voc", 0.4, 3.0},     {"j3.voc", 0.4, 3.0},
-    {"v3.voc", 0.4, 3.0},    {"v4.voc", 0.4, 3.0},     {"v5.voc", 0.4, 3.0},
-    {"v6.voc", 0.4, 3.0},    {"k1.voc", 0.4, 3.0},     {"j5.voc", 0.4, 3.0},
-    {"k3.voc", 0.4, 3.0},    {"k4.voc", 0.4, 3.0},     {"k5.voc", 0.4, 3.0},
+    {"a.voc", 0.3, 1.5},     {"b.voc", 0.3, 1.5},     {"c.voc", 0.3, 1.5},
+    {"pt.voc", 2.5, 3.5},    {"ZERO.voc", 0.3, 1.5},  {"one.voc", 0.3, 1.5},
+    {"two.voc", 0.3, 1.5},   {"three.voc", 0.3, 1.5}, {"four.voc", 0.3, 1.5},
+    {"five.voc", 0.3, 1.5},  {"six.voc", 0.3, 1.5},   {"seven.voc", 0.3, 1.5},
+    {"eight.voc", 0.3, 1.5}, {"nine.voc", 0.3, 1.5},  {"i1gain.voc", 1.5, 4.0},
+    {"j4.voc", 0.4, 3.0},    {"v2.voc", 0.4, 3.0},    {"k2.voc", 0.4, 3.0},
+    {"j6.voc", 0.4, 3.0},    {"v1.voc", 0.4, 3.0},    {"j3.voc", 0.4, 3.0},
+    {"v3.voc", 0.4, 3.0},    {"v4.voc", 0.4, 3.0},    {"v5.voc", 0.4, 3.0},
+    {"v6.voc", 0.4, 3.0},    {"k1.voc", 0.4, 3.0},    {"j5.voc", 0.4, 3.0},
+    {"k3.voc", 0.4, 3.0},    {"k4.voc", 0.4, 3.0},    {"k5.voc", 0.4, 3.0},
 };
 
 TEST(VoiceClips, AreSingleBlockVocFilesOfTheRightLength) {
@@ -72,10 +72,12 @@ TEST(VoiceClips, AreSingleBlockVocFilesOfTheRightLength) {
         EXPECT_GE(seconds, c.min_s);
         EXPECT_LE(seconds, c.max_s);
         double peak = 0;
-        for (double v : s) peak = std::max(peak, std::abs(v));
+        for (double v : s)
+            peak = std::max(peak, std::abs(v));
         EXPECT_GT(peak, 0.8) << "clip is not loud enough";
         double energy = 0;
-        for (double v : s) energy += v * v;
+        for (double v : s)
+            energy += v * v;
         EXPECT_GT(std::sqrt(energy / double(s.size())), 0.08) << "a click, not a sound";
         // quiet lead-in and lead-out, so that the clip starts and ends without a click
         for (size_t i = 0; i < 200 && i < s.size(); ++i) {
@@ -110,7 +112,8 @@ TEST(BackgroundTune, NotesAreBalancedAndEndBeforeTheLoop) {
     bool ended = false;
     int note_ons = 0;
     while (i < cmf.size() && !ended) {
-        while (cmf[i] & 0x80) ++i; // delta time
+        while (cmf[i] & 0x80)
+            ++i; // delta time
         ++i;
         ASSERT_LT(i, cmf.size());
         const uint8_t status = cmf[i++];
@@ -151,7 +154,8 @@ TEST(BackgroundTune, NotesAreBalancedAndEndBeforeTheLoop) {
     EXPECT_TRUE(ended);
     EXPECT_EQ(i, cmf.size()) << "bytes after the end of the track";
     EXPECT_GT(note_ons, 40);
-    for (int k = 0; k < 16 * 128; ++k) EXPECT_EQ(sounding[k], 0) << "hanging note " << k;
+    for (int k = 0; k < 16 * 128; ++k)
+        EXPECT_EQ(sounding[k], 0) << "hanging note " << k;
 }
 
 TEST(BackgroundTune, AdPlugPlaysItForTensOfSecondsAudibly) {

@@ -29,7 +29,8 @@ TEST_F(Gx, DisplayModes) {
     EXPECT_TRUE(headless::display_open());
     std::memset(kit::screen_pixels(), 9, 640 * 480);
     EXPECT_EQ(GXSETMODE(1), gxSUCCESS);
-    for (int i = 0; i < 640 * 480; ++i) ASSERT_EQ(headless::pixels()[i], 0) << i;
+    for (int i = 0; i < 640 * 480; ++i)
+        ASSERT_EQ(headless::pixels()[i], 0) << i;
     EXPECT_EQ(GXSETMODE(0), gxSUCCESS);
     EXPECT_FALSE(headless::display_open());
     EXPECT_EQ(GXSETMODE(1), gxSUCCESS); // graphics again reopens the window
@@ -90,9 +91,9 @@ TEST_F(Gx, RectangleModesWidthsAndClipping) {
         int x1, y1, x2, y2, mode, width;
     };
     const Case cases[] = {
-        {5, 6, 30, 20, 1, 1},    {5, 6, 30, 20, 2, 1},  {5, 6, 30, 20, 3, 1},
-        {30, 20, 5, 6, 3, 1},    {30, 6, 5, 20, 3, 4},  {5, 6, 30, 20, 1, 4},
-        {-10, -3, 12, 8, 3, 4},  {20, 15, 60, 50, 3, 4}, {8, 8, 13, 12, 3, 4},
+        {5, 6, 30, 20, 1, 1},     {5, 6, 30, 20, 2, 1},   {5, 6, 30, 20, 3, 1},
+        {30, 20, 5, 6, 3, 1},     {30, 6, 5, 20, 3, 4},   {5, 6, 30, 20, 1, 4},
+        {-10, -3, 12, 8, 3, 4},   {20, 15, 60, 50, 3, 4}, {8, 8, 13, 12, 3, 4},
         {-5, -5, 100, 100, 2, 1}, {50, 50, 70, 70, 3, 1},
     };
     GXHEADER vh;
@@ -169,7 +170,8 @@ TEST_F(Gx, SquaresAndCircles) {
     std::vector<uint8_t> wide(vh.pixels, vh.pixels + 41 * 41);
     GXCLEARVIRTUAL(&vh, 0);
     GRSETLINESTYLE(0xFFFF, 1);
-    for (int16_t r : {10, 9, 8}) GRDRAWCIRCLE(20, 20, r, 1);
+    for (int16_t r : {10, 9, 8})
+        GRDRAWCIRCLE(20, 20, r, 1);
     GRSETFILLSTYLE(0, 14, 0);
     GRDRAWCIRCLE(20, 20, 7, 2);
     EXPECT_TRUE(std::equal(wide.begin(), wide.end(), vh.pixels));
@@ -194,11 +196,14 @@ TEST_F(Gx, DrawingIntoAFreedBufferIsRefused) {
     EXPECT_EQ(headless::pixel(9, 9), 5);
 }
 
-uint8_t pattern(int x, int y) { return uint8_t((x * 7 + y * 3) % 15 + 1); }
+uint8_t pattern(int x, int y) {
+    return uint8_t((x * 7 + y * 3) % 15 + 1);
+}
 
 void fill_pattern(GXHEADER& vh) {
     for (int y = 0; y < vh.height; ++y)
-        for (int x = 0; x < vh.width; ++x) vh.pixels[y * vh.width + x] = pattern(x, y);
+        for (int x = 0; x < vh.width; ++x)
+            vh.pixels[y * vh.width + x] = pattern(x, y);
 }
 
 TEST_F(Gx, CopyToScreenIsLimitedByTheBuffer) {
@@ -220,7 +225,8 @@ TEST_F(Gx, CopiesIntoAndBetweenBuffers) {
     ASSERT_EQ(GXCREATEVIRTUAL(0, &small, gxVGA_12, 10, 8), gxSUCCESS);
     ASSERT_EQ(GXCREATEVIRTUAL(0, &big, gxVGA_12, 30, 20), gxSUCCESS);
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) kit::screen_pixels()[y * 640 + x] = pattern(x, y);
+        for (int x = 0; x < 640; ++x)
+            kit::screen_pixels()[y * 640 + x] = pattern(x, y);
 
     // Screen (100,50)-(139,79) into small at (4,3): only the 6×5 that fits lands.
     EXPECT_EQ(GXDISPLAYVIRTUAL(100, 50, 139, 79, 0, &small, 4, 3), gxSUCCESS);

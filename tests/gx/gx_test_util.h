@@ -45,14 +45,16 @@ inline void put16(Bytes& b, size_t at, uint16_t v) {
     b[at] = uint8_t(v), b[at + 1] = uint8_t(v >> 8);
 }
 inline void push32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(v >> (8 * i)));
 }
 
 // RLE of one run of bytes: runs of up to 63, single bytes with both high bits set escaped.
 inline void rle(Bytes& out, const Bytes& raw) {
     for (size_t i = 0; i < raw.size();) {
         size_t n = 1;
-        while (i + n < raw.size() && raw[i + n] == raw[i] && n < 63) ++n;
+        while (i + n < raw.size() && raw[i + n] == raw[i] && n < 63)
+            ++n;
         if (n > 1 || (raw[i] & 0xC0) == 0xC0) out.push_back(uint8_t(0xC0 | n));
         out.push_back(raw[i]);
         i += n;
@@ -74,8 +76,10 @@ inline Bytes make_pcx(int w, int h, const std::function<uint8_t(int, int)>& px,
         for (int p = 0; p < planes; ++p) {
             Bytes raw(bpl, 0);
             for (int x = 0; x < w; ++x) {
-                if (eight_bit) raw[x] = px(x, y);
-                else if ((px(x, y) >> p) & 1) raw[x / 8] |= uint8_t(0x80 >> (x % 8));
+                if (eight_bit)
+                    raw[x] = px(x, y);
+                else if ((px(x, y) >> p) & 1)
+                    raw[x / 8] |= uint8_t(0x80 >> (x % 8));
             }
             rle(b, raw);
         }
@@ -89,21 +93,24 @@ inline Bytes make_lib(const std::vector<std::pair<std::string, Bytes>>& files) {
     put16(b, 8, uint16_t(files.size()));
     uint32_t offset = uint32_t(b.size() + files.size() * 21);
     for (const auto& [name, data] : files) {
-        for (size_t i = 0; i < 13; ++i) b.push_back(i < name.size() ? uint8_t(name[i]) : 0);
+        for (size_t i = 0; i < 13; ++i)
+            b.push_back(i < name.size() ? uint8_t(name[i]) : 0);
         push32(b, offset);
         push32(b, uint32_t(data.size()));
         offset += uint32_t(data.size());
     }
-    for (const auto& f : files) b.insert(b.end(), f.second.begin(), f.second.end());
+    for (const auto& f : files)
+        b.insert(b.end(), f.second.begin(), f.second.end());
     return b;
 }
 
 // A GFT font of characters first..last, all `width` wide; glyph(c, x, y) says which pixels are set.
 inline Bytes make_gft(int height, int baseline, int first, int last, int width,
                       const std::function<bool(int, int, int)>& glyph) {
-    Bytes b = {'G', 'F', 'T', '1', uint8_t(height), uint8_t(baseline), uint8_t(first),
+    Bytes b = {'G',          'F', 'T', '1', uint8_t(height), uint8_t(baseline), uint8_t(first),
                uint8_t(last)};
-    for (int c = first; c <= last; ++c) b.push_back(uint8_t(width));
+    for (int c = first; c <= last; ++c)
+        b.push_back(uint8_t(width));
     const int stride = (width + 7) / 8;
     for (int c = first; c <= last; ++c) {
         for (int y = 0; y < height; ++y) {
@@ -117,6 +124,8 @@ inline Bytes make_gft(int height, int baseline, int first, int last, int width,
 }
 
 // Pixel (x, y) of a work buffer.
-inline uint8_t at(const GXHEADER& vh, int x, int y) { return vh.pixels[y * vh.width + x]; }
+inline uint8_t at(const GXHEADER& vh, int x, int y) {
+    return vh.pixels[y * vh.width + x];
+}
 
 } // namespace gxtest

@@ -12,7 +12,9 @@ using namespace gxtest;
 
 namespace {
 
-uint8_t colour(int x, int y) { return uint8_t((x + 3 * y) % 15 + 1); } // never 0
+uint8_t colour(int x, int y) {
+    return uint8_t((x + 3 * y) % 15 + 1);
+} // never 0
 
 class Pcx : public ::testing::Test {
   protected:
@@ -47,9 +49,8 @@ class Pcx : public ::testing::Test {
 
 TEST_F(Pcx, PlanarPictureAtAnOffset) {
     EXPECT_EQ(load(make_pcx(13, 5, colour), 2, 1), gxSUCCESS);
-    expect_buffer(2, 1, [](int x, int y) {
-        return x >= 0 && x < 13 && y >= 0 && y < 5 ? colour(x, y) : -1;
-    });
+    expect_buffer(
+        2, 1, [](int x, int y) { return x >= 0 && x < 13 && y >= 0 && y < 5 ? colour(x, y) : -1; });
 }
 
 TEST_F(Pcx, ClippedAtEveryEdge) {
@@ -64,14 +65,17 @@ TEST_F(Pcx, EightBitIndicesKeepTheirLowFourBits) {
 }
 
 TEST_F(Pcx, RunsMayCrossScanLines) {
-    Bytes pcx = make_pcx(10, 6, [](int, int) { return 7; }, true);
+    Bytes pcx = make_pcx(
+        10, 6, [](int, int) { return 7; }, true);
     pcx.resize(128);
     rle(pcx, Bytes(60, 7)); // one stream: the runs of 63 span rows
     EXPECT_EQ(load(pcx, 0, 0), gxSUCCESS);
     expect_buffer(0, 0, [](int x, int y) { return x < 10 && y < 6 ? 7 : -1; });
 }
 
-uint8_t white(int, int) { return 15; }
+uint8_t white(int, int) {
+    return 15;
+}
 
 // A damaged picture: what is done to a good 16×8 planar one, the code, how many of its rows are
 // drawn (-1: some first rows, fewer than all) and their colours.
@@ -95,8 +99,10 @@ TEST_F(Pcx, DamagedFilesFailSafely) {
          gxERR_BADFILE, 0},
         {"zero bytes per line", [](Bytes& b) { put16(b, 66, 0); }, gxERR_BADFILE, 0},
         {"run past the end",
-         [](Bytes& b) { b.resize(128), b.insert(b.end(), {0xC8, 0xFF, 0xC8}); }, gxERR_BADFILE,
-         1, white},
+         [](Bytes& b) {
+             b.resize(128), b.insert(b.end(), {0xC8, 0xFF, 0xC8});
+         },
+         gxERR_BADFILE, 1, white},
         {"not a PCX", [](Bytes& b) { b[0] = 'G'; }, gxERR_BADFILE, 0},
         {"4 bits in one plane", [](Bytes& b) { b[3] = 4, b[65] = 1; }, gxERR_BADFILE, 0},
         {"min above max", [](Bytes& b) { put16(b, 4, 20); }, gxERR_BADFILE, 0},

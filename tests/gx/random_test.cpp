@@ -15,7 +15,8 @@ constexpr int draws = 300000;
 std::vector<int> raw_sequence(int16_t seed) {
     GXSETRANDOM(seed);
     std::vector<int> r(draws);
-    for (int& v : r) v = GXGETRANDOM(32767);
+    for (int& v : r)
+        v = GXGETRANDOM(32767);
     return r;
 }
 
@@ -23,7 +24,8 @@ TEST(Random, RangeAndTheRareMaximum) {
     headless::start();
     const std::vector<int> r = raw_sequence(1234);
     int highest = 0, lowest = 32767;
-    for (int v : r) highest = std::max(highest, v), lowest = std::min(lowest, v);
+    for (int v : r)
+        highest = std::max(highest, v), lowest = std::min(lowest, v);
     EXPECT_EQ(lowest, 0);
     EXPECT_EQ(highest, 32767); // about nine in 300000 draws
 
@@ -38,7 +40,8 @@ TEST(Random, RangeAndTheRareMaximum) {
             ++count.at(v);
         }
         if (n <= 9) { // each value below n about equally often
-            for (int v = 0; v < n; ++v) EXPECT_NEAR(count[v], draws / n, draws / n / 20);
+            for (int v = 0; v < n; ++v)
+                EXPECT_NEAR(count[v], draws / n, draws / n / 20);
         }
     }
 }

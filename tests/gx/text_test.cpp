@@ -21,7 +21,9 @@ constexpr uint8_t paper = 9, fg = 14, bg = 1;
 
 // 'A', 'B', 'C' are a vertical bar in column 0, 1, 2 of their cell; every other character of
 // ' '..'C' is blank.
-bool bar_glyph(int c, int x, int) { return c >= 'A' && x == c - 'A'; }
+bool bar_glyph(int c, int x, int) {
+    return c >= 'A' && x == c - 'A';
+}
 
 class Text : public ::testing::Test {
   protected:
@@ -55,7 +57,8 @@ class Text : public ::testing::Test {
 
     std::string line_at(int y, int cells) {
         std::string s;
-        for (int i = 0; i < cells; ++i) s += cell_at(i * cell_w, y);
+        for (int i = 0; i < cells; ++i)
+            s += cell_at(i * cell_w, y);
         return s;
     }
 
@@ -71,8 +74,8 @@ TEST_F(Text, AlignmentPlacesTheCells) {
         int left, top; // expected top-left of the first cell for the string drawn at (50, 40)
     };
     const Case cases[] = {
-        {1, 8, "A", 50, 40}, {2, 8, "A", 47, 40},  {4, 8, "A", 45, 40},  {1, 2, "A", 50, 33},
-        {1, 4, "A", 50, 35}, {1, 1, "A", 50, 31},  {2, 2, "AB", 44, 33}, {4, 1, "CA", 39, 31},
+        {1, 8, "A", 50, 40},   {2, 8, "A", 47, 40}, {4, 8, "A", 45, 40},  {1, 2, "A", 50, 33},
+        {1, 4, "A", 50, 35},   {1, 1, "A", 50, 31}, {2, 2, "AB", 44, 33}, {4, 1, "CA", 39, 31},
         {1, 8, "AzB", 50, 40}, // 'z' is outside the font: no cell, no advance
     };
     for (const Case& c : cases) {
@@ -86,8 +89,10 @@ TEST_F(Text, AlignmentPlacesTheCells) {
             if (*p != 'z') want += *p;
         std::string got;
         int touched = 0;
-        for (size_t i = 0; i < want.size(); ++i) got += cell_at(c.left + int(i) * cell_w, c.top);
-        for (int i = 0; i < 100 * 80; ++i) touched += vh.pixels[i] != paper;
+        for (size_t i = 0; i < want.size(); ++i)
+            got += cell_at(c.left + int(i) * cell_w, c.top);
+        for (int i = 0; i < 100 * 80; ++i)
+            touched += vh.pixels[i] != paper;
         EXPECT_EQ(got, want);
         EXPECT_EQ(touched, int(want.size()) * cell_w * cell_h); // nothing outside the cells
     }
@@ -149,11 +154,12 @@ TEST_F(Text, NoFontDrawsNothing) {
     EXPECT_EQ(TXPUTSTRING("hello", 10, 10), gxERR_NOTOPEN);
     int16_t mx = 0, my = 0;
     EXPECT_EQ(TXWRAPSTRING("hello", &mx, &my), gxERR_NOTOPEN);
-    for (int i = 0; i < 640 * 480; ++i) ASSERT_EQ(headless::pixels()[i], 0);
+    for (int i = 0; i < 640 * 480; ++i)
+        ASSERT_EQ(headless::pixels()[i], 0);
 }
 
 TEST_F(Text, WrapContinuesAcrossStrings) {
-    TXSETALIGN(2, 2); // wrapping is left/top aligned whatever the font says
+    TXSETALIGN(2, 2);            // wrapping is left/top aligned whatever the font says
     TXSETVIEWPORT(0, 0, 29, 79); // five cells a line
     int16_t mx = 0, my = 0;
     TXWRAPSTRING("AB ", &mx, &my);

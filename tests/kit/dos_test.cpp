@@ -23,12 +23,13 @@ namespace {
 
 // Runs each test in a fresh current directory.
 class Dos : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::start();
         old = fs::current_path();
-        dir = fs::temp_directory_path() / ("tot1-dos-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("tot1-dos-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::current_path(dir);
@@ -37,7 +38,8 @@ protected:
         fs::current_path(old);
         fs::remove_all(dir);
     }
-    static void write(const std::string& name, const std::string& text, fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
+    static void write(const std::string& name, const std::string& text,
+                      fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
         std::ofstream(name, std::ios::binary) << text;
         fs::permissions(name, perms);
     }

@@ -105,10 +105,12 @@ TEST(Keyboard, PressTypesAKeystrokeThatStoresTheValue) {
 
 TEST(Keyboard, BufferHoldsFifteenKeysAndFlushEmptiesIt) {
     headless::start();
-    for (int k = 0; k < 20; ++k) headless::press(kit::bios_key_for_char(char('a' + k)));
+    for (int k = 0; k < 20; ++k)
+        headless::press(kit::bios_key_for_char(char('a' + k)));
     kit::take_host_events();
     EXPECT_EQ(kit::keys_waiting(), kit::type_ahead_size);
-    for (int k = 0; k < 15; ++k) EXPECT_EQ(getch(), 'a' + k);
+    for (int k = 0; k < 15; ++k)
+        EXPECT_EQ(getch(), 'a' + k);
     EXPECT_FALSE(kbhit());
 
     headless::press(kit::bios_key_for_char('x'));
@@ -169,7 +171,8 @@ TEST(Keyboard, ScriptedAndReactiveKeysArriveWhenThePollingReachesThem) {
 
 TEST(Keyboard, SpinningOnKbhitWaitsAMillisecondAPoll) {
     headless::start();
-    for (int k = 0; k < 101; ++k) kbhit();
+    for (int k = 0; k < 101; ++k)
+        kbhit();
     EXPECT_EQ(headless::now_ms(), 100u);
 }
 

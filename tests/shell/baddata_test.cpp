@@ -26,7 +26,8 @@ TEST_F(BadData, ProgramRunsToItsNoticeWithMissingOrDamagedFiles) {
                 fs::resize_file(dst, fs::file_size(src) / 3);
             } else if (damage == Damage::garbage) {
                 std::ofstream out(dst, std::ios::binary);
-                for (int k = 0; k < 5000; ++k) out.put(char(k * 7919 >> 3));
+                for (int k = 0; k < 5000; ++k)
+                    out.put(char(k * 7919 >> 3));
             }
             start();
             headless::on_empty_poll([n = 0]() mutable {

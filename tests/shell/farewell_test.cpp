@@ -16,7 +16,8 @@ class Farewell : public ProgramTest {};
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -59,7 +60,8 @@ TEST_F(Farewell, NormalNoticeIsEighteenFramedLines) {
     auto lines = lines_of(output);
     ASSERT_EQ(lines.size(), 18u);
     expect_framed(lines, 0, 18);
-    for (size_t k : {2, 6, 12, 16}) EXPECT_EQ(lines[k].substr(1, 74), std::string(74, ' '));
+    for (size_t k : {2, 6, 12, 16})
+        EXPECT_EQ(lines[k].substr(1, 74), std::string(74, ' '));
     EXPECT_EQ(lines[1][1], ' ');
     EXPECT_NE(lines[1][2], ' ');
     EXPECT_EQ(lines[3].substr(1, 3), "   ");
@@ -74,7 +76,8 @@ TEST_F(Farewell, ReminderNoticeIsSetOffByBlankLines) {
     expect_framed(lines, 1, 19);
     EXPECT_EQ(lines[20], "");
     EXPECT_EQ(lines[21], "");
-    for (size_t k : {3, 7, 12, 14, 18}) EXPECT_EQ(lines[k].substr(1, 74), std::string(74, ' '));
+    for (size_t k : {3, 7, 12, 14, 18})
+        EXPECT_EQ(lines[k].substr(1, 74), std::string(74, ' '));
 
     testing::internal::CaptureStdout();
     printnotice(0);

@@ -12,7 +12,7 @@
 namespace {
 
 class Route : public ProgramTest {
-protected:
+  protected:
     // Plays the menu: the given keys one at a time whenever the program waits for one.
     void answer_with(std::vector<uint16_t> keys) {
         headless::on_empty_poll([this, keys, next = size_t(0)]() mutable {
@@ -28,12 +28,14 @@ protected:
 double rms(const std::vector<int16_t>& pcm, size_t from, size_t to) {
     double sum = 0;
     to = std::min(to, pcm.size());
-    for (size_t k = from; k < to; ++k) sum += double(pcm[k]) * pcm[k];
+    for (size_t k = from; k < to; ++k)
+        sum += double(pcm[k]) * pcm[k];
     return to > from ? std::sqrt(sum / double(to - from)) : 0;
 }
 
 TEST_F(Route, AnyArgumentTakesTheSpeakerRouteAndRunsTheClipPrograms) {
-    for (const char* name : {"pt.exe", "a.exe", "c.exe"}) make_clip_program(name);
+    for (const char* name : {"pt.exe", "a.exe", "c.exe"})
+        make_clip_program(name);
     answer_with({kit::bios_key_for_char('a'), kit::key_escape, kit::bios_key_for_char('c'),
                  kit::key_escape, kit::key_escape, kit::key_space});
     run_program({"anything at all"});
@@ -73,8 +75,8 @@ TEST_F(Route, CardRoutePlaysTheTuneAndTheJingleBeforeTheMenuTakesKeys) {
     EXPECT_EQ(headless::display_opened_ms(), 1500);
     EXPECT_GE(first_poll_ms, 1500 + jingle_ms);
     const auto& pcm = headless::audio();
-    EXPECT_GT(rms(pcm, 0, 48 * 1500), 100.0);              // the tune during the start pause
-    EXPECT_GT(rms(pcm, 48 * 1600, 48 * 2500), 300.0);      // the jingle over it
+    EXPECT_GT(rms(pcm, 0, 48 * 1500), 100.0);         // the tune during the start pause
+    EXPECT_GT(rms(pcm, 48 * 1600, 48 * 2500), 300.0); // the jingle over it
 }
 
 TEST_F(Route, TuneIsSilentWhileAnActivityRunsAndHeardAgainAfter) {
@@ -88,17 +90,24 @@ TEST_F(Route, TuneIsSilentWhileAnActivityRunsAndHeardAgainAfter) {
         uint64_t now = headless::now_ms();
         const auto& pcm = headless::audio();
         switch (stage) {
-        case 0: headless::press(kit::bios_key_for_char('c')); break;
+        case 0:
+            headless::press(kit::bios_key_for_char('c'));
+            break;
         case 1:
-        case 3: mark = now, from = pcm.size(); break;
+        case 3:
+            mark = now, from = pcm.size();
+            break;
         case 2:
         case 4:
             if (now < mark + 500) return;
             (stage == 2 ? in_activity : after) = rms(pcm, from, pcm.size());
             headless::press(kit::key_escape);
             break;
-        case 5: headless::press(kit::key_space); break;
-        default: return;
+        case 5:
+            headless::press(kit::key_space);
+            break;
+        default:
+            return;
         }
         ++stage;
     });
@@ -149,7 +158,8 @@ TEST_F(Route, DodelayWaitsMillisecondsOnBothRoutes) {
 TEST_F(Route, ThedelayTable) {
     const int16_t lines[] = {-3, 0, 1, 2, 3, 4, 5, 6, 100};
     const int16_t pause[] = {0, 0, 7, 3, 2, 1, 1, 0, 0};
-    for (size_t k = 0; k < std::size(lines); ++k) EXPECT_EQ(thedelay(lines[k]), pause[k]);
+    for (size_t k = 0; k < std::size(lines); ++k)
+        EXPECT_EQ(thedelay(lines[k]), pause[k]);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class Stamp : public ProgramTest {
-protected:
+  protected:
     static std::string read(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
         std::stringstream s;
@@ -117,10 +117,10 @@ TEST_F(Stamp, MoreThan360DayNumbersBringTheReminder) {
     };
     const Case cases[] = {
         {d.da_year, d.da_day, d.da_mon, 0},
-        {d.da_year - 1, d.da_day + 5, d.da_mon, 0}, // 360 day numbers
-        {d.da_year - 1, d.da_day + 4, d.da_mon, 1}, // 361
-        {d.da_year + 1, d.da_day, d.da_mon, 1},     // a stamp in the future counts too
-        {d.da_year, d.da_day, d.da_mon - 12, 0},    // twelve months of 30: 360
+        {d.da_year - 1, d.da_day + 5, d.da_mon, 0},  // 360 day numbers
+        {d.da_year - 1, d.da_day + 4, d.da_mon, 1},  // 361
+        {d.da_year + 1, d.da_day, d.da_mon, 1},      // a stamp in the future counts too
+        {d.da_year, d.da_day, d.da_mon - 12, 0},     // twelve months of 30: 360
         {d.da_year, d.da_day - 1, d.da_mon - 12, 1}, // 361
     };
     for (const Case& c : cases) {

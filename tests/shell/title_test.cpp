@@ -63,18 +63,20 @@ TEST_F(Title, FramesAndPictureMatchPixelForPixel) {
     struct Spot {
         int x, y, colour;
     };
-    const Spot spots[] = {{6, 200, 3},   {7, 200, 4},   {11, 200, 14}, {15, 200, 1},
-                          {19, 200, 4},  {234, 200, 3}, {235, 200, 4}, {238, 200, 3},
+    const Spot spots[] = {{6, 200, 3},    {7, 200, 4},    {11, 200, 14}, {15, 200, 1},
+                          {19, 200, 4},   {234, 200, 3},  {235, 200, 4}, {238, 200, 3},
                           {239, 200, 11}, {240, 200, 11}, {405, 200, 4}, {300, 5, 4},
-                          {300, 457, 4}, {300, 464, 3}};
-    for (const Spot& s : spots) EXPECT_EQ(at_menu[s.y * 640 + s.x], s.colour) << s.x << "," << s.y;
+                          {300, 457, 4},  {300, 464, 3}};
+    for (const Spot& s : spots)
+        EXPECT_EQ(at_menu[s.y * 640 + s.x], s.colour) << s.x << "," << s.y;
 
     // The picture: columns 0 to 161 and rows 0 to 443 of title.pcx.
     std::vector<uint8_t> title = library_picture("title.pcx", 164, 444);
     ASSERT_EQ(title.size(), 164u * 444u);
     int differ = 0;
     for (int y = 0; y < 444; ++y)
-        for (int x = 0; x < 162; ++x) differ += at_menu[(12 + y) * 640 + 241 + x] != title[y * 164 + x];
+        for (int x = 0; x < 162; ++x)
+            differ += at_menu[(12 + y) * 640 + 241 + x] != title[y * 164 + x];
     EXPECT_EQ(differ, 0);
 }
 

@@ -24,9 +24,11 @@ TEST_F(Hooray, PicksFollowTheRandomDrawAndCoverTheFirstFifteen) {
     }
     GXSETRANDOM(1234);
     std::vector<int16_t> draws;
-    for (int k = 0; k < 400; ++k) draws.push_back(GXGETRANDOM(15));
+    for (int k = 0; k < 400; ++k)
+        draws.push_back(GXGETRANDOM(15));
     GXSETRANDOM(1234);
-    for (int k = 0; k < 400; ++k) showhooray();
+    for (int k = 0; k < 400; ++k)
+        showhooray();
     ASSERT_EQ(headless::spawned().size(), 400u);
     std::map<std::string, int> heard;
     for (int k = 0; k < 400; ++k) {
@@ -34,7 +36,8 @@ TEST_F(Hooray, PicksFollowTheRandomDrawAndCoverTheFirstFifteen) {
         EXPECT_EQ(fs::path(headless::spawned()[k]).filename(), expected) << k;
         ++heard[expected];
     }
-    for (int k = 0; k < 15; ++k) EXPECT_GT(heard[hooraytable[k]], 0) << hooraytable[k];
+    for (int k = 0; k < 15; ++k)
+        EXPECT_GT(heard[hooraytable[k]], 0) << hooraytable[k];
 }
 
 TEST_F(Hooray, ReturnsWhenItsClipEndsWithNoPause) {
@@ -42,7 +45,8 @@ TEST_F(Hooray, ReturnsWhenItsClipEndsWithNoPause) {
     ASSERT_GT(DSPReset(), 0);
     CardPresent = 1;
     // every reward clip is a copy of the letter clip
-    for (const char* name : hooraytable) fs::copy_file(dir / "a.voc", dir / name, fs::copy_options::overwrite_existing);
+    for (const char* name : hooraytable)
+        fs::copy_file(dir / "a.voc", dir / name, fs::copy_options::overwrite_existing);
     PlayVOCFile("a.voc", 255);
     uint64_t t0 = kit::now_us();
     while (VOCPlaying()) {

@@ -41,7 +41,8 @@ int ProgramTest::run_program(const std::vector<std::string>& args) {
     std::vector<std::string> words{"TOT1.EXE"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
+    for (std::string& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
     testing::internal::CaptureStdout();
     int status = headless::run([&] { tot1_main(int(argv.size() - 1), argv.data()); });

@@ -10,7 +10,7 @@
 #include <vector>
 
 class ProgramTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -28,7 +28,7 @@ protected:
     std::filesystem::path dir;
     std::string output;
 
-private:
+  private:
     std::filesystem::path old;
 };
 

@@ -65,8 +65,10 @@ TEST_F(FmTest, StopSilencesAndContinueResumesWhereItStopped) {
 
     const size_t head = stopped - start, tail = captured() - resumed;
     ASSERT_EQ(head + tail, straight.size());
-    EXPECT_EQ(slice(start, head), std::vector<int16_t>(straight.begin(), straight.begin() + long(head)));
-    EXPECT_EQ(slice(resumed, tail), std::vector<int16_t>(straight.begin() + long(head), straight.end()));
+    EXPECT_EQ(slice(start, head),
+              std::vector<int16_t>(straight.begin(), straight.begin() + long(head)));
+    EXPECT_EQ(slice(resumed, tail),
+              std::vector<int16_t>(straight.begin() + long(head), straight.end()));
 }
 
 TEST_F(FmTest, LoopModeDecidesWhatFollowsTheEnd) {
@@ -89,7 +91,8 @@ TEST_F(FmTest, LoopModeDecidesWhatFollowsTheEnd) {
 }
 
 TEST_F(FmTest, TuneKeepsItsTempoWhenTicksAreNotWholeSamples) {
-    const std::vector<Note> quick(40, Note{72, 1, 1}); // 80 ticks at 70 a second: 685.7 samples each
+    const std::vector<Note> quick(40,
+                                  Note{72, 1, 1}); // 80 ticks at 70 a second: 685.7 samples each
     worx_test::write_bytes("quick.cmf", worx_test::cmf_tune(quick, 70));
     void* seq = GetSequence("quick.cmf");
     ASSERT_NE(seq, nullptr);
@@ -98,7 +101,8 @@ TEST_F(FmTest, TuneKeepsItsTempoWhenTicksAreNotWholeSamples) {
     advance_us(1500000);
     const auto& a = headless::audio();
     size_t last = a.size();
-    while (last > start && a[last - 1] == 0) --last;
+    while (last > start && a[last - 1] == 0)
+        --last;
     EXPECT_NEAR(double(last - start), worx_test::cmf_length(quick, 70), 4.0);
 }
 

@@ -13,7 +13,8 @@ constexpr double pi = 3.14159265358979323846;
 
 std::vector<float> tone(double hz, int rate, int n, double amplitude) {
     std::vector<float> s(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) s[size_t(i)] = float(amplitude * std::sin(2 * pi * hz * i / rate));
+    for (int i = 0; i < n; ++i)
+        s[size_t(i)] = float(amplitude * std::sin(2 * pi * hz * i / rate));
     return s;
 }
 
@@ -42,7 +43,8 @@ TEST(Resample, KeepsThePassBandAndRemovesImages) {
         {12048, 1000, 1.0, 12048 - 1000}, // first image of a speech tone
         {12048, 4500, 1.0, 12048 - 4500}, // near the top of the pass band
         {12048, 4500, 1.0, 12048 + 4500},
-        {12048, 5950, 0.0, 12048 - 5950}, // at the clip's Nyquist limit: removed, no image above 6 kHz
+        {12048, 5950, 0.0,
+         12048 - 5950}, // at the clip's Nyquist limit: removed, no image above 6 kHz
         {96000, 30000, 0.0, 48000 - 30000}, // lowering the rate: would alias to 18 kHz
     };
     const double amplitude = 16000;
@@ -70,9 +72,10 @@ TEST(Resample, OutputCoversTheInputSpanExactly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
         EXPECT_EQ(kit::resampled_length(c.n, c.in_rate, c.out_rate), c.expected);
-        EXPECT_EQ(int64_t(kit::resample(std::vector<float>(size_t(c.n), 100.0f), c.in_rate,
-                                        c.out_rate).size()),
-                  c.expected);
+        EXPECT_EQ(
+            int64_t(kit::resample(std::vector<float>(size_t(c.n), 100.0f), c.in_rate, c.out_rate)
+                        .size()),
+            c.expected);
     }
 }
 

@@ -38,7 +38,8 @@ double expected_end_us(double armed_us, int ms) {
 
 TEST_F(CountdownTest, DelayEndsAtTheFirstTickAtOrAfterItsTime) {
     const int delays[] = {0, 1, 10, 1500};
-    const uint64_t offsets[] = {0, 500, 1717, 5149}; // at start, mid-tick, just after and just before a tick
+    const uint64_t offsets[] = {0, 500, 1717,
+                                5149}; // at start, mid-tick, just after and just before a tick
     for (int ms : delays) {
         for (uint64_t offset : offsets) {
             SCOPED_TRACE(testing::Message() << ms << " ms armed at " << offset << " us");
@@ -52,7 +53,8 @@ TEST_F(CountdownTest, DelayEndsAtTheFirstTickAtOrAfterItsTime) {
 
 TEST_F(CountdownTest, BackToBackDelaysKeepTheTickGrid) {
     start_kit(false);
-    for (int i = 0; i < 5; ++i) dodelay(0);
+    for (int i = 0; i < 5; ++i)
+        dodelay(0);
     // Five zero delays end on five consecutive ticks: the fifth tick from StartWorx.
     EXPECT_NEAR(double(kit::now_us()), std::ceil(5 * 2048e6 / 1193182.0), 1.0);
 }
@@ -76,7 +78,8 @@ TEST_F(SoundKitTest, ResourceFileIsOptional) {
 
 // Adds a constant near full scale, for the clipping check.
 void loud_source(int32_t* acc, int frames) {
-    for (int i = 0; i < frames; ++i) acc[i] += 30000;
+    for (int i = 0; i < frames; ++i)
+        acc[i] += 30000;
 }
 
 TEST_F(SoundKitTest, AddedSourcesAreSummedAndClipped) {

@@ -11,9 +11,9 @@
 
 namespace {
 
+using worx_test::WorxTest;
 using worx_test::write_bytes;
 using worx_test::write_voc;
-using worx_test::WorxTest;
 
 class VoiceTest : public WorxTest {
   protected:
@@ -32,7 +32,9 @@ class VoiceTest : public WorxTest {
 };
 
 // Output samples for n input samples at 12048 Hz: n × 48000 / 12048, rounded up.
-size_t out_length(size_t n) { return (n * 1000 + 250) / 251; }
+size_t out_length(size_t n) {
+    return (n * 1000 + 250) / 251;
+}
 
 TEST_F(VoiceTest, ClipLastsExactlyItsLength) {
     for (size_t n : {size_t(1), size_t(251), size_t(3000), size_t(12048)}) {
@@ -48,7 +50,8 @@ TEST_F(VoiceTest, ClipLastsExactlyItsLength) {
         advance_us(10000);
         const auto& a = headless::audio();
         EXPECT_NE(a[start + len - 1], 0);
-        for (size_t i = start + len; i < a.size(); ++i) ASSERT_EQ(a[i], 0) << "at " << i - start;
+        for (size_t i = start + len; i < a.size(); ++i)
+            ASSERT_EQ(a[i], 0) << "at " << i - start;
     }
     EXPECT_EQ(out_length(12048), 48000u); // a 12048-sample clip lasts one second
 }
@@ -65,7 +68,8 @@ TEST_F(VoiceTest, NewClipCutsTheOldOne) {
     advance_us(100000);
     const auto& a = headless::audio();
     EXPECT_NEAR(a[cut + 2000], (60 - 128) * 256, 8); // the new clip alone, nothing of the old
-    for (size_t i = cut + out_length(1204); i < a.size(); ++i) ASSERT_EQ(a[i], 0);
+    for (size_t i = cut + out_length(1204); i < a.size(); ++i)
+        ASSERT_EQ(a[i], 0);
 }
 
 TEST_F(VoiceTest, VolumeScalesTheDistanceFromMidLevel) {
@@ -75,9 +79,8 @@ TEST_F(VoiceTest, VolumeScalesTheDistanceFromMidLevel) {
         int expected;
     };
     const Case cases[] = {
-        {200, 255, 72 * 256},  {255, 255, 127 * 256}, {0, 255, -128 * 256},
-        {200, 128, 36 * 256},  {56, 128, -36 * 256},  {200, 64, 18 * 256},
-        {200, 0, 0},
+        {200, 255, 72 * 256}, {255, 255, 127 * 256}, {0, 255, -128 * 256}, {200, 128, 36 * 256},
+        {56, 128, -36 * 256}, {200, 64, 18 * 256},   {200, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.sample) << " at volume " << c.volume);
@@ -91,9 +94,9 @@ TEST_F(VoiceTest, VolumeScalesTheDistanceFromMidLevel) {
 
 // Valid header, then several data blocks: libsndfile refuses such a file.
 std::vector<uint8_t> two_block_voc() {
-    std::vector<uint8_t> f = {'C', 'r', 'e', 'a', 't', 'i', 'v', 'e', ' ', 'V', 'o',
-                              'i', 'c', 'e', ' ', 'F', 'i', 'l', 'e', 0x1a, 0x1a, 0x00,
-                              0x0a, 0x01, 0x29, 0x11};
+    std::vector<uint8_t> f = {'C', 'r',  'e',  'a',  't',  'i',  'v',  'e', ' ',
+                              'V', 'o',  'i',  'c',  'e',  ' ',  'F',  'i', 'l',
+                              'e', 0x1a, 0x1a, 0x00, 0x0a, 0x01, 0x29, 0x11};
     for (int block = 0; block < 2; ++block) {
         f.insert(f.end(), {0x01, 102, 0, 0, 173, 0}); // sound data: 100 samples, time constant 173
         f.insert(f.end(), 100, 200);

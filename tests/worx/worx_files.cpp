@@ -31,9 +31,13 @@ void WorxTest::start_kit(bool audio) {
     StartWorx();
 }
 
-size_t WorxTest::captured() { return headless::audio().size(); }
+size_t WorxTest::captured() {
+    return headless::audio().size();
+}
 
-void WorxTest::advance_us(uint64_t us) { kit::wait_until_us(kit::now_us() + us); }
+void WorxTest::advance_us(uint64_t us) {
+    kit::wait_until_us(kit::now_us() + us);
+}
 
 void write_voc(const std::string& name, const std::vector<uint8_t>& samples, int rate) {
     SF_INFO info{};
@@ -43,7 +47,8 @@ void write_voc(const std::string& name, const std::vector<uint8_t>& samples, int
     SNDFILE* f = sf_open(name.c_str(), SFM_WRITE, &info);
     ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
     std::vector<short> s(samples.size());
-    for (size_t i = 0; i < s.size(); ++i) s[i] = short((samples[i] - 128) * 256);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = short((samples[i] - 128) * 256);
     ASSERT_EQ(sf_write_short(f, s.data(), sf_count_t(s.size())), sf_count_t(s.size()));
     sf_close(f);
 }
@@ -61,13 +66,15 @@ static void put16(std::vector<uint8_t>& v, int x) {
 std::vector<uint8_t> cmf_tune(const std::vector<Note>& notes, int ticks_per_second) {
     constexpr int header = 40, instrument = 16;
     std::vector<uint8_t> f = {'C', 'T', 'M', 'F'};
-    put16(f, 0x0101);                 // version 1.1
-    put16(f, header);                 // instrument block
-    put16(f, header + instrument);    // music block
-    put16(f, 48);                     // ticks per quarter note
+    put16(f, 0x0101);              // version 1.1
+    put16(f, header);              // instrument block
+    put16(f, header + instrument); // music block
+    put16(f, 48);                  // ticks per quarter note
     put16(f, ticks_per_second);
-    for (int i = 0; i < 3; ++i) put16(f, 0); // no title, composer, remarks
-    for (int c = 0; c < 16; ++c) f.push_back(c == 0);
+    for (int i = 0; i < 3; ++i)
+        put16(f, 0); // no title, composer, remarks
+    for (int c = 0; c < 16; ++c)
+        f.push_back(c == 0);
     put16(f, 1);   // instruments
     put16(f, 120); // tempo
     // Organ-like voice: sustaining carrier at full level, fast attack, slow release.
@@ -85,14 +92,16 @@ std::vector<uint8_t> cmf_tune(const std::vector<Note>& notes, int ticks_per_seco
 
 double cmf_length(const std::vector<Note>& notes, int ticks_per_second) {
     int ticks = 0;
-    for (const Note& n : notes) ticks += n.on + n.off;
+    for (const Note& n : notes)
+        ticks += n.on + n.off;
     return ticks * 48000.0 / ticks_per_second;
 }
 
 double rms(size_t from, size_t to) {
     const std::vector<int16_t>& a = headless::audio();
     double sum = 0.0;
-    for (size_t i = from; i < to; ++i) sum += double(a[i]) * a[i];
+    for (size_t i = from; i < to; ++i)
+        sum += double(a[i]) * a[i];
     return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
 }
 

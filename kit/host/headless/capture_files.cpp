@@ -41,7 +41,8 @@ bool save_png(const std::string& path) {
 }
 
 static void put32(FILE* f, uint32_t v) {
-    for (int k = 0; k < 4; ++k) std::fputc(int(v >> (8 * k) & 0xFF), f);
+    for (int k = 0; k < 4; ++k)
+        std::fputc(int(v >> (8 * k) & 0xFF), f);
 }
 
 static void put16(FILE* f, uint16_t v) {
@@ -66,7 +67,8 @@ bool save_wav(const std::string& path) {
     put16(f, 16);
     std::fputs("data", f);
     put32(f, bytes);
-    for (int16_t s : pcm) put16(f, uint16_t(s));
+    for (int16_t s : pcm)
+        put16(f, uint16_t(s));
     return std::fclose(f) == 0;
 }
 

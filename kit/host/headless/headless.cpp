@@ -25,7 +25,9 @@ static void call_empty_poll() {
     if (empty_poll) empty_poll();
 }
 
-[[noreturn]] static void end_program(int status) { throw ProgramEnded{status}; }
+[[noreturn]] static void end_program(int status) {
+    throw ProgramEnded{status};
+}
 
 void start(const Options& o) {
     state = HostState{};
@@ -76,7 +78,9 @@ void click_at(uint64_t ms, int x, int y) {
     state.clicks.insert(at, ScriptedClick{at_us, x, y});
 }
 
-void on_empty_poll(std::function<void()> callback) { empty_poll = std::move(callback); }
+void on_empty_poll(std::function<void()> callback) {
+    empty_poll = std::move(callback);
+}
 
 void on_present(std::function<void()> callback) {
     state.present_hook = std::move(callback);
@@ -102,9 +106,13 @@ void close_window() {
     state.close_requested = true;
 }
 
-const uint8_t* pixels() { return kit::screen_pixels(); }
+const uint8_t* pixels() {
+    return kit::screen_pixels();
+}
 
-uint8_t pixel(int x, int y) { return kit::screen_pixels()[y * kit::screen_width + x]; }
+uint8_t pixel(int x, int y) {
+    return kit::screen_pixels()[y * kit::screen_width + x];
+}
 
 bool display_open() {
     return state.display_is_open;

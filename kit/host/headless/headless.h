@@ -10,10 +10,10 @@
 namespace headless {
 
 struct Options {
-    bool display = true;      // false: the display cannot be opened
-    bool audio = true;        // false: no audio device opens
-    uint32_t budget = 0;      // conventional memory budget in bytes; 0 keeps the default
-    bool keep_audio = true;   // false: audio is mixed as the clock moves but not kept
+    bool display = true;    // false: the display cannot be opened
+    bool audio = true;      // false: no audio device opens
+    uint32_t budget = 0;    // conventional memory budget in bytes; 0 keeps the default
+    bool keep_audio = true; // false: audio is mixed as the clock moves but not kept
     uint32_t time_of_day_ms = 36'000'000; // the time of day at start (10:00), seeds the random
 };
 
@@ -24,8 +24,8 @@ void start(const Options& options = {});
 // Keys, as the BIOS stores them: character low, scan code high (see kit/keyboard/keys.h). The
 // keyboard gets the bytes of a keystroke that stores that value (with Shift, Ctrl or Alt held
 // when it needs one); a value no keystroke stores throws std::invalid_argument.
-void press(uint16_t bios_key);                        // typed now
-void press_at(uint64_t ms, uint16_t bios_key);        // typed when the clock reaches ms
+void press(uint16_t bios_key);                 // typed now
+void press_at(uint64_t ms, uint16_t bios_key); // typed when the clock reaches ms
 // Clicks or taps at a screen point, as the window's host reports them once it has undone its
 // scaling: the key of the choice there is typed (see kit/pointer/pointer.h). `click` returns it,
 // 0 when the point lies on no choice.
@@ -52,10 +52,10 @@ uint64_t now_ms();
 const uint8_t* pixels();
 uint8_t pixel(int x, int y);
 bool save_png(const std::string& path);
-bool display_open();   // false in text mode
-bool audio_open();     // true while the program holds the audio output
+bool display_open();         // false in text mode
+bool audio_open();           // true while the program holds the audio output
 int64_t display_opened_ms(); // when the display first opened; -1 if it never did
-int presents();        // frames presented so far
+int presents();              // frames presented so far
 
 // All audio mixed so far at 48000 Hz mono, one sample for each virtual 1/48000 s while the audio
 // device was open.

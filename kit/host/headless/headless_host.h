@@ -33,7 +33,7 @@ struct HostState {
     int present_count = 0;
     kit::AudioPull audio_pull = nullptr;
     std::vector<int16_t> captured;
-    std::deque<ScriptedByte> script; // keyboard bytes due at given times
+    std::deque<ScriptedByte> script;  // keyboard bytes due at given times
     std::deque<ScriptedClick> clicks; // clicks due at given times
     std::function<void()> present_hook;
     std::function<void()> poll_hook; // called at each poll, before the script

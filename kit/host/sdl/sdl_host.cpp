@@ -47,7 +47,9 @@ static void show() {
 
 // SDL would take SIGINT and SIGTERM as a quit request; a clip program reads no such requests,
 // and the main program ends through its window. Both end on the signal as any process does.
-static void keep_default_signals() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
+static void keep_default_signals() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
 
 static bool open_display() {
     if (window) return true;
@@ -128,7 +130,8 @@ static void poll_events(const HostInput& in) {
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 show();
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -237,6 +240,8 @@ static const Host sdl_table = {
     100000,
 };
 
-const Host* sdl_host() { return &sdl_table; }
+const Host* sdl_host() {
+    return &sdl_table;
+}
 
 } // namespace kit

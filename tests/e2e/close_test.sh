@@ -8,26 +8,10 @@ set -euo pipefail
 run_dir=$1
 close_tool=$2
 limit_ms=${3:-100}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/xvfb_lib.sh"
 
 cp -a "$run_dir"/. "$work/play"
-for n in $(seq 150 210); do
-    if [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1400x1100x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 150 210
 export LC_ALL=C SDL_AUDIODRIVER=dummy
 
 now_ms() { date +%s%3N; }

@@ -5,29 +5,13 @@
 set -euo pipefail
 run_dir=$1
 snapshot=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/xvfb_lib.sh"
 
 cp -a "$run_dir"/. "$work/ref"
 cp -a "$run_dir"/. "$work/play"
 (cd "$work/ref" && "$snapshot" "$work/title.png" "$work/farewell.png") || fail "snapshot"
 
-for n in $(seq 90 150); do
-    if [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1400x1100x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 90 150
 export LC_ALL=C SDL_AUDIODRIVER=dummy
 
 start_program() { # arguments for TOT1.EXE

@@ -12,17 +12,7 @@ if [ ! -f "$deb" ]; then
     echo "no package $deb: make it with 'bash build.sh package'" >&2
     exit 77
 fi
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../e2e/xvfb_lib.sh"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -46,12 +36,7 @@ mkdir "$work/ref"
 ln -s "$root"/usr/share/games/tot1/* "$work/ref/"
 (cd "$work/ref" && "$snapshot" "$work/title.png" "$work/farewell.png") || fail "snapshot"
 
-for n in $(seq 90 150); do
-    if [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1400x1100x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 90 150
 home=$work/home
 mkdir "$home"
 folder=$home/.local/share/tot1
@@ -67,7 +52,6 @@ start_tot1() {
         fail "no window appeared: $(cat "$work/err.txt")"
     xdotool windowfocus --sync "$window"
 }
-export DISPLAY=$display
 same_screen() { # reference.png
     import -window "$window" "$work/shot.png" 2>/dev/null &&
         /usr/bin/convert "$work/shot.png" -sample 50% "$work/half.png" &&

@@ -2,9 +2,9 @@
 # Measures the real program in a window under Xvfb beside xlogo, the simplest X client, in one
 # run: time to the window that stays (from the X server's MapNotify events, bench/xmap_time),
 # peak resident memory at the menu, processor use while waiting at the menu, and the time from a
-# key event to the screen that answers it (logged by the SDL host). Both sound routes; with
-# several build folders (before and after a change) each run measures each of them; the runs are
-# interleaved. Usage: measure_window.sh BUILD_DIR... RUNS=n for another count than five.
+# key event to the screen that answers it (logged by the SDL host, for digits given while Vevuzi
+# Vivor's board waits for one: it rings the key at once). Both sound routes; with several build
+# folders (before and after a change) each run measures each of them; the runs are interleaved. Usage: measure_window.sh BUILD_DIR... RUNS=n for another count than five.
 set -euo pipefail
 builds=()
 for b in "$@"; do builds+=("$(realpath "$b")"); done
@@ -72,9 +72,10 @@ measure_tot1() {
     record "$route.peak" "$(peak_kib "$pid")"
     xdotool key --window "$window" b || true # a window SDL replaced late: the run goes on
     sleep 6 # the letter's clip and the board's transition
-    for key in 1 2 4 5 7 8; do
+    : >"$work/latency.log" # from here only digits given while the board waits for one
+    for key in 1 2 4 5 7; do
         xdotool key --window "$window" "$key" || true
-        sleep 1.5
+        sleep 5 # the answer's hint or praise is over
     done
     xdotool key --window "$window" Escape || true
     sleep 6

@@ -7,6 +7,7 @@
 #include "kit/keyboard/keyboard.h"
 #include "kit/reset.h"
 #include "kit/time/clock.h"
+#include "kit/video/screen.h"
 
 #include <climits>
 #include <cstdarg>
@@ -47,6 +48,7 @@ int spawn_program(const std::string& path, const std::vector<std::string>& args)
         argv.push_back(a.c_str());
     argv.push_back(nullptr);
     const Host& h = host();
+    screen_present_if_due(); // what was drawn shows while the child starts
     if (!h.start_child(path.c_str(), argv.data())) return -1;
     child_running = true;
     set_key_forward(h.child_key);

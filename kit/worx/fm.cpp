@@ -1,9 +1,5 @@
-// The FM tune: a Creative Music File played by AdPlug's CMF player on the DOSBox OPL emulator,
-// rendered tick by tick into the mix, with looping, volume, stop and resume.
-#include <adplug/adplug.h>
-#include <adplug/wemuopl.h>
-#include <binfile.h>
-
+// The FM tune: a Creative Music File checked, then played by the decoders' tune player, rendered
+// tick by tick into the mix, with looping, volume, stop and resume.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -16,6 +12,7 @@
 #include "kit/dos/dos.h"
 #include "kit/host/host.h"
 #include "kit/reset.h"
+#include "kit/worx/codecs.h"
 #include "kit/worx/fm.h"
 #include "kit/worx/results.h"
 
@@ -25,28 +22,14 @@ namespace {
 
 constexpr int max_volume = 15; // FM volume register range per side
 
-// Opens files for AdPlug by their DOS name, matched without regard to case.
-class DosFileProvider : public CFileProvider {
-  public:
-    binistream* open(std::string filename) const override {
-        const std::string path = dos_resolve(filename.c_str());
-        if (path.empty()) return nullptr;
-        auto* f = new binifstream(path);
-        if (f->error()) {
-            delete f;
-            return nullptr;
-        }
-        f->setFlag(binio::BigEndian, false);
-        f->setFlag(binio::FloatIEEE);
-        return f;
-    }
-    void close(binistream* f) const override { delete f; }
-};
-
-// A loaded tune: its own OPL chip, the player driving it, and where rendering stands.
+// A loaded tune, and where rendering stands.
 struct Sequence {
-    CWemuopl opl{audio_rate, true, false};
-    std::unique_ptr<CPlayer> player;
+    Sequence(const Codecs& c, Tune* t) : codec(c), tune(t) {}
+    ~Sequence() { codec.tune_free(tune); }
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
+    const Codecs& codec;
+    Tune* tune;
     int64_t tick_frames_left = 0; // samples still to render before the next player tick
     double tick_fraction = 0.0;   // fractional samples carried from tick to tick
 };
@@ -56,16 +39,6 @@ Sequence* current = nullptr;                      // the tune the mix plays
 bool running = false;                             // false while stopped
 bool loop_mode = false;
 int volume_sum = 2 * max_volume; // left + right volume
-
-// The CMF player alone: the kit plays Creative Music Files and nothing else.
-const CPlayers& cmf_players() {
-    static const CPlayers list = [] {
-        CPlayers l;
-        if (const CPlayerDesc* d = CAdPlug::players.lookup_extension(".cmf")) l.push_back(d);
-        return l;
-    }();
-    return list;
-}
 
 uint16_t get16(const std::vector<uint8_t>& b, size_t at) {
     return uint16_t(b[at] | b[at + 1] << 8);
@@ -136,12 +109,12 @@ bool cmf_file_ok(const std::string& path) {
 // Runs the player for one tick and sets the samples that tick lasts. At the song's end a
 // looping tune restarts from its beginning in the same instant; false when playing ends.
 bool next_tick(Sequence& s) {
-    if (!s.player->update()) {
+    if (!s.codec.tune_update(s.tune)) {
         if (!loop_mode) return false;
-        s.player->rewind(0);
-        if (!s.player->update()) return false;
+        s.codec.tune_rewind(s.tune);
+        if (!s.codec.tune_update(s.tune)) return false;
     }
-    const float refresh = s.player->getrefresh();
+    const float refresh = s.codec.tune_refresh(s.tune);
     if (!(refresh > 0.0f) || !std::isfinite(refresh)) return false;
     const double frames = double(audio_rate) / refresh + s.tick_fraction;
     s.tick_frames_left = int64_t(frames);
@@ -150,7 +123,7 @@ bool next_tick(Sequence& s) {
 }
 
 void restart(Sequence& s) {
-    s.player->rewind(0);
+    s.codec.tune_rewind(s.tune);
     s.tick_frames_left = 0;
     s.tick_fraction = 0.0;
 }
@@ -175,7 +148,7 @@ void fm_mix(int32_t* acc, int frames) {
             continue;
         }
         const int n = int(std::min<int64_t>({s.tick_frames_left, frames, int64_t(std::size(buf))}));
-        s.opl.update(buf, n);
+        s.codec.tune_render(s.tune, buf, n);
         for (int i = 0; i < n; ++i)
             acc[i] += buf[i] * volume_sum / (2 * max_volume);
         acc += n;
@@ -223,11 +196,10 @@ void* GetSequence(const char* name) {
     if (!name) return nullptr;
     const std::string path = dos_resolve(name);
     if (path.empty() || !cmf_file_ok(path)) return nullptr;
-    auto s = std::make_unique<Sequence>();
-    static const DosFileProvider provider;
-    s->player.reset(CAdPlug::factory(name, &s->opl, cmf_players(), provider));
-    if (!s->player) return nullptr;
-    sequences.push_back(std::move(s));
+    const Codecs* decoders = codecs();
+    Tune* tune = decoders ? decoders->tune_load(path.c_str(), audio_rate) : nullptr;
+    if (!tune) return nullptr;
+    sequences.push_back(std::make_unique<Sequence>(*decoders, tune));
     return sequences.back().get();
 }
 

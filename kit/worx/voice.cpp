@@ -1,7 +1,5 @@
-// Voice clips: a Creative Voice file decoded with libsndfile, scaled, resampled to the host rate
-// and played once in the background.
-#include <sndfile.h>
-
+// Voice clips: a Creative Voice file decoded, scaled, resampled to the host rate and played once
+// in the background.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "kit/host/host.h"
 #include "kit/reset.h"
 #include "kit/time/clock.h"
+#include "kit/worx/codecs.h"
 #include "kit/worx/resample.h"
 #include "kit/worx/results.h"
 #include "kit/worx/voice.h"
@@ -23,33 +22,6 @@ namespace {
 std::vector<int16_t> clip;
 size_t clip_pos = 0;
 bool attached = false; // the card is open and the voice in the mix
-
-// Reads a Creative Voice file as int16-scale samples, channels averaged; volume 256 leaves
-// them unscaled. Empty when the file cannot be read as a voice clip.
-std::vector<float> decode_voc(const std::string& path, int volume, int& rate) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) return {};
-    std::vector<float> samples;
-    const bool usable = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_VOC && info.channels > 0 &&
-                        info.samplerate > 0 && info.frames > 0;
-    if (usable) {
-        // libsndfile maps an unsigned 8-bit sample s to (s - 128) * 256.
-        std::vector<short> raw(size_t(info.frames) * size_t(info.channels));
-        const sf_count_t got = sf_readf_short(file, raw.data(), info.frames);
-        samples.resize(size_t(std::max<sf_count_t>(got, 0)));
-        const float gain = float(volume) / (256.0f * float(info.channels));
-        for (size_t f = 0; f < samples.size(); ++f) {
-            float sum = 0.0f;
-            for (int c = 0; c < info.channels; ++c)
-                sum += raw[f * size_t(info.channels) + c];
-            samples[f] = sum * gain;
-        }
-        rate = info.samplerate;
-    }
-    sf_close(file);
-    return samples;
-}
 
 void voice_mix(int32_t* acc, int frames) {
     const size_t n = std::min(size_t(frames), clip.size() - clip_pos);
@@ -102,9 +74,11 @@ int16_t PlayVOCFile(const char* name, int16_t volume) {
     const std::string path = name ? dos_resolve(name) : std::string();
     if (path.empty()) return result(WorxResult::not_found);
     const int scale = volume == 255 ? 256 : std::clamp<int>(volume, 0, 255);
+    const Codecs* decoders = codecs();
+    std::vector<float> samples;
     int rate = 0;
-    const std::vector<float> samples = decode_voc(path, scale, rate);
-    if (samples.empty()) return result(WorxResult::bad_file);
+    if (!decoders || !decoders->read_voice(path.c_str(), scale, &samples, &rate))
+        return result(WorxResult::bad_file);
     std::vector<int16_t> fresh = resample(samples, rate, audio_rate);
     {
         AudioLock lock;

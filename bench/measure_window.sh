@@ -73,9 +73,9 @@ measure_tot1() {
     xdotool key --window "$window" b || true # a window SDL replaced late: the run goes on
     sleep 6 # the letter's clip and the board's transition
     : >"$work/latency.log" # from here only digits given while the board waits for one
-    for key in 1 2 4 5 7; do
+    for key in 1 2 4; do
         xdotool key --window "$window" "$key" || true
-        sleep 5 # the answer's hint or praise is over
+        sleep 12 # the first two hints, or the praise and the next question, are over
     done
     xdotool key --window "$window" Escape || true
     sleep 6

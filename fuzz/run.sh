@@ -13,12 +13,26 @@ names=("$@")
 out=$build/fuzz
 mkdir -p "$out/crashes"
 
+# The longest input each fuzzer makes: a few kilobytes hold every structure of the formats read
+# whole (pictures, libraries, clips, sound blocks), and keep each run short; fonts, tunes and the
+# program's file keep the length of their seeds.
+max_len() {
+    case $1 in
+    pcx | gxlib | voice | clip) echo 4096 ;;
+    *) echo 0 ;;
+    esac
+}
+
+# Inputs the fuzzers write to files go to memory where there is a tmpfs.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
+
 for name in "${names[@]}"; do
     corpus=$out/corpus/$name
     mkdir -p "$corpus" "$here/found/$name"
     log=$out/$name.log
     status=0
     nice -n 19 "$out/${name}_fuzz" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
+        -max_len="$(max_len "$name")" \
         -print_final_stats=1 -artifact_prefix="$out/crashes/$name-" \
         "$corpus" "$out/seeds/$name" "$here/found/$name" >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 \2/p' "$log" | tail -n 1)

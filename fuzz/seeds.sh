@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Makes the fuzzers' seed corpora from a build's generated data: a folder a fuzzer.
-# Usage: seeds.sh BUILD_DIR TERMINUS_8x14.pcf.gz OUT_DIR
+# Usage: seeds.sh BUILD_DIR TERMINUS_8x14.pcf.gz OUT_DIR SMALL_PICTURES MAKE_GXLIB
 set -euo pipefail
 build=$1
 terminus=$2
 out=$3
+small_pictures=$4
+make_gxlib=$5
 run=$build/run
 rm -rf "$out"
-mkdir -p "$out"/{pcx,gxlib,gft,romfont,voice,cmf,stamp,clip}
+mkdir -p "$out"/{pcx,gxlib,gft,romfont,voice,cmf,stamp,clip} "$out/small"
 
 cp "$build"/data/pictures/*.pcx "$out/pcx/"
+"$small_pictures" "$out/small"
+for f in "$out"/small/*.pcx; do cp "$f" "$out/pcx/small-$(basename "$f")"; done
 cp "$run/playtote.gxx" "$out/gxlib/"
+"$make_gxlib" "$out/gxlib/small.gxx" "$out"/small/*.pcx
+rm -r "$out/small"
 cp "$run/hed44.gft" "$out/gft/"
 cp "$terminus" "$out/romfont/"
 gzip -dc "$terminus" >"$out/romfont/terminus.pcf"

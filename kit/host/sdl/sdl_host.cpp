@@ -18,7 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace kit {
 
@@ -51,9 +54,20 @@ static void keep_default_signals() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
+// SDL's input-method support asks D-Bus for the session bus; where none is to be found, D-Bus
+// would start one (forking dbus-launch, which may leave a daemon behind). The program reads keys,
+// not text, so there is no bus to start.
+static void start_no_session_bus() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
 static bool open_display() {
     if (window) return true;
     keep_default_signals();
+    start_no_session_bus();
     // without it SDL backs the window surface with an OpenGL texture
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;

@@ -48,6 +48,7 @@ package() {
         -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
         -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
         -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+        -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
         -DTOT1_SCREENSHOT_URL="${TOT1_SCREENSHOT_URL-}"
     rm -f build-package/tot1_*.deb
     (cd build-package && cpack >/dev/null)

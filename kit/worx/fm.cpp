@@ -44,52 +44,98 @@ uint16_t get16(const std::vector<uint8_t>& b, size_t at) {
     return uint16_t(b[at] | b[at + 1] << 8);
 }
 
-// Reads a MIDI variable-length number; false when it runs past the end.
-bool read_number(const std::vector<uint8_t>& b, size_t& at, uint32_t& value) {
-    value = 0;
-    for (int i = 0; i < 4 && at < b.size(); ++i) {
-        const uint8_t byte = b[at++];
-        value = value << 7 | (byte & 0x7f);
-        if (!(byte & 0x80)) return true;
-    }
-    return false;
-}
-
-// Walks the music block: delay and event pairs that lie wholly inside the file, up to the file's
-// end or an end-of-track event, with some time in them (a tune of zero length would spin the
-// player for ever). Only channel messages with 7-bit data and meta events are accepted, and a
-// note only on a channel that has had a program change: the player looks a note's instrument up
-// by its channel's program number without a check.
-bool cmf_music_ok(const std::vector<uint8_t>& b, size_t at) {
-    uint64_t ticks = 0;
-    uint8_t status = 0;
-    bool programmed[16] = {};
-    while (at < b.size()) {
-        uint32_t delay = 0;
-        if (!read_number(b, at, delay) || at >= b.size()) return false;
-        ticks += delay;
-        if (b[at] & 0x80) status = b[at++];
-        if (status == 0xFF) {
-            uint32_t length = 0;
-            if (at >= b.size()) return false;
-            const uint8_t type = b[at++];
-            if (!read_number(b, at, length) || length > b.size() - at) return false;
-            at += length;
-            if (type == 0x2F) break; // end of track
-            status = 0;
-        } else if (status >= 0x80 && status < 0xF0) {
-            const size_t data = (status & 0xE0) == 0xC0 ? 1 : 2; // program, pressure: one byte
-            if (data > b.size() - at) return false;
-            if ((b[at] | (data == 2 ? b[at + 1] : 0)) & 0x80) return false;
-            const uint8_t channel = status & 0x0F;
-            if ((status & 0xF0) == 0xC0) programmed[channel] = true;
-            if ((status & 0xF0) == 0x90 && b[at + 1] != 0 && !programmed[channel]) return false;
-            at += data;
-        } else {
-            return false;
+// The music block read as AdPlug's CMF player reads it (its update(), quirks included): a delay,
+// then events each followed by a delay, going back to the start at the end of the data, at an
+// end-of-track or at a stop, which end the pass. Each call of the player reads events until a
+// delay is not zero, so it would never return from music that comes round to the start again
+// without time passing after the end. It looks a note's instrument up by its channel's program
+// without a check, and reads a note-off event's two data bytes only where they run past the end
+// of the data (elsewhere it leaves them to be read as what follows). Accepted when none of this
+// happens in a pass from the start: a looping tune starts each pass afresh.
+bool cmf_music_ok(const std::vector<uint8_t>& b, size_t music) {
+    const int len = int(b.size() - music);
+    const uint8_t* data = b.data() + music;
+    int p = 0;
+    auto next = [&] { return p < len ? data[p++] : uint8_t(0); };
+    auto number = [&] {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t n = next();
+            v = v << 7 | (n & 0x7F);
+            if (!(n & 0x80)) break;
         }
+        return v;
+    };
+    int patch[16];
+    std::fill(std::begin(patch), std::end(patch), -1);
+    uint8_t playing[16];
+    std::fill(std::begin(playing), std::end(playing), uint8_t(255));
+    bool fix[16] = {};
+    uint8_t prev = 0;
+    bool ended = false; // the pass has come to its end; the call goes on to the next delay
+    auto back_to_start = [&] {
+        if (ended) return false; // round again with no time passed: the call never returns
+        ended = true;
+        p = 0;
+        return true;
+    };
+    number(); // the delay read on rewinding, which the first call does not wait for
+    for (;;) {
+        uint8_t command = next();
+        if (!(command & 0x80)) {
+            --p; // running status
+            command = prev;
+        } else {
+            prev = command;
+        }
+        const int channel = command & 0x0F;
+        switch (command & 0xF0) {
+        case 0x80:
+            if (p >= len - 1) return false;
+            break;
+        case 0x90: {
+            if (p > len - 2) break;
+            const uint8_t note = data[p++];
+            uint8_t velocity = data[p++];
+            if (velocity && playing[channel] == note) {
+                velocity = 0; // a repeated note is turned off, and on again by its note-off
+                fix[channel] = true;
+            } else if (!velocity && fix[channel]) {
+                velocity = 127;
+                fix[channel] = false;
+            }
+            playing[channel] = velocity ? note : 255;
+            if (velocity && !(patch[channel] >= 0 && patch[channel] < 128)) return false;
+            break;
+        }
+        case 0xA0:
+        case 0xB0:
+        case 0xE0:
+            if (p <= len - 2) p += 2;
+            break;
+        case 0xC0:
+            if (p < len) patch[channel] = data[p++];
+            break;
+        case 0xD0:
+            if (p < len) ++p;
+            break;
+        default: // system messages
+            if (command == 0xF0) {
+                uint8_t n = 0;
+                while (!(n & 0x80) && p < len)
+                    n = data[p++];
+            } else if (command == 0xF1 || (command == 0xF3 && p < len - 1)) {
+                if (p < len) ++p;
+            } else if (command == 0xF2 && p < len - 1) {
+                p += 2;
+            } else if (command == 0xFC || (command == 0xFF && p < len && data[p++] == 0x2F)) {
+                if (!back_to_start()) return false;
+            }
+            break;
+        }
+        if (p >= len && !back_to_start()) return false;
+        if (number() != 0 && ended) return true;
     }
-    return ticks > 0;
 }
 
 // Checks a Creative Music File before the player sees it: header, instruments and music all

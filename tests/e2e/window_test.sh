@@ -62,12 +62,17 @@ type_until_change() { # key reference.png what
     fail "$3: the window still shows the old screen"
 }
 
-wait_for_exit() {
+# Waits for TOT1.EXE to end, then checks that it ended well and wrote LINES lines of notice.
+wait_for_exit() { # lines what
+    local status=0
     for _ in $(seq 100); do
-        kill -0 "$program" 2>/dev/null || return 0
+        kill -0 "$program" 2>/dev/null || break
         sleep 0.1
     done
-    fail "TOT1.EXE did not end"
+    kill -0 "$program" 2>/dev/null && fail "TOT1.EXE did not end"
+    wait "$program" || status=$?
+    [ "$status" = 0 ] || fail "$2: TOT1.EXE ended with status $status: $(cat "$work/err.txt")"
+    [ "$(notice_lines)" = "$1" ] || fail "$2: $(notice_lines) lines: $(cat "$work/err.txt")"
 }
 
 stamp_offset() { # byte offset of the stored date in TOT1.EXE
@@ -126,8 +131,7 @@ wait_for_screen "$work/title.png" title-again
 type_until_change Escape "$work/title.png" leaving
 wait_for_screen "$work/farewell.png" farewell
 type_key space
-wait_for_exit
-[ "$(notice_lines)" = 18 ] || fail "normal notice: $(notice_lines) lines"
+wait_for_exit 18 "normal notice"
 awk 'length($0) != 76 { bad = 1 } END { exit bad }' "$work/out.txt" || fail "a notice line is not 76 wide"
 today=$(date +%Y\ %-d\ %-m)
 stored=$(od -An -tu2 -j "$(stamp_offset)" -N6 "$work/play/TOT1.EXE" | xargs)
@@ -142,8 +146,7 @@ wait_for_screen "$work/title.png" title-speaker
 type_until_change Escape "$work/title.png" leaving-speaker
 wait_for_screen "$work/farewell.png" farewell-speaker
 type_key q
-wait_for_exit
-[ "$(notice_lines)" = 22 ] || fail "reminder notice: $(notice_lines) lines"
+wait_for_exit 22 "reminder notice"
 [ -z "$(head -n 1 "$work/out.txt")" ] || fail "reminder notice does not start with an empty line"
 # Third run, by the mouse in a window resized to 1100 × 700: the screen is 933 × 700 between bars.
 start_program

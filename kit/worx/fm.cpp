@@ -80,7 +80,13 @@ bool cmf_music_ok(const std::vector<uint8_t>& b, size_t music) {
         return true;
     };
     number(); // the delay read on rewinding, which the first call does not wait for
-    for (;;) {
+    // Reading moves on or goes back to the start at each event, except at the very end of the
+    // data, where a running status can hold it on the last byte: a pass that ends does so long
+    // before this many events, and reading with no time passing for more than two rounds of the
+    // data never stops.
+    const long limit = 4L * len + 16;
+    long still = 0; // events read since time last passed
+    for (long step = 0; step < limit; ++step) {
         uint8_t command = next();
         if (!(command & 0x80)) {
             --p; // running status
@@ -134,8 +140,14 @@ bool cmf_music_ok(const std::vector<uint8_t>& b, size_t music) {
             break;
         }
         if (p >= len && !back_to_start()) return false;
-        if (number() != 0 && ended) return true;
+        if (number() != 0) {
+            if (ended) return true;
+            still = 0;
+        } else if (++still > 2L * len + 2) {
+            return false;
+        }
     }
+    return true; // held on the last byte with time passing at each event: it plays on, silent
 }
 
 // Checks a Creative Music File before the player sees it: header, instruments and music all

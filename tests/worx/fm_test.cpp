@@ -152,14 +152,19 @@ TEST_F(FmTest, UnplayableTunesAreSilentAndHarmless) {
     std::vector<uint8_t> wide = worx_test::cmf_tune(tune);
     wide[program + 1] = 0xFE;
     worx_test::write_bytes("wide.cmf", wide);
-    // Tunes the fuzzer found: the player's own reading of this one (it does not skip a meta
-    // event's data, nor read a note-off's data bytes) comes round to its start with no time
-    // passing, and would keep the player reading for ever.
-    std::filesystem::copy_file(TOT1_FUZZ_FOUND "/cmf/music-comes-round-with-no-time", "round.cmf");
-    for (const char* name : {"missing.cmf", "noise.cmf", "cut.cmf", "still.cmf", "unset.cmf",
-                             "wide.cmf", "round.cmf"}) {
+    for (const char* name :
+         {"missing.cmf", "noise.cmf", "cut.cmf", "still.cmf", "unset.cmf", "wide.cmf"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(GetSequence(name), nullptr);
+    }
+    // The tunes with which the fuzzer found a fault, among them music that the player's own
+    // reading (it skips neither a meta event's data nor a note-off's data bytes) brings round
+    // to its start, or holds on its last byte, with no time passing: it would read for ever.
+    for (const auto& found : std::filesystem::directory_iterator(TOT1_FUZZ_FOUND "/cmf")) {
+        SCOPED_TRACE(found.path().filename().string());
+        std::filesystem::copy_file(found.path(), "found.cmf",
+                                   std::filesystem::copy_options::overwrite_existing);
+        EXPECT_EQ(GetSequence("found.cmf"), nullptr);
     }
     int foreign = 0;
     EXPECT_NE(PlayCMFBlock(nullptr), 0);

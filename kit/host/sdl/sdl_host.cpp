@@ -12,6 +12,8 @@
 #include "kit/host/sdl/sdl_pointer.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,11 +23,13 @@
 #include <string>
 #include <thread>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace kit {
 
 static SDL_Window* window = nullptr;
+static Display* x_display = nullptr; // the window's X connection, under X11
 static SDL_AudioDeviceID audio_device = 0;
 static bool audio_held = false; // a user holds the device; else it is paused, kept for the next
 static AudioPull audio_pull = nullptr;
@@ -79,6 +83,10 @@ static bool open_display() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        x_display = info.info.x11.display;
     if (const char* path = std::getenv("TOT1_LATENCY_LOG"); path && !latency_log)
         latency_log = std::fopen(path, "a");
     system_arrow(true);
@@ -92,6 +100,7 @@ static void close_display() {
     system_arrow(false);
     SDL_DestroyWindow(window);
     window = nullptr;
+    x_display = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (latency_log) std::fclose(latency_log);
     latency_log = nullptr;
@@ -177,6 +186,17 @@ static void wait_until(uint64_t us) {
     uint64_t now = now_us();
     if (us <= now) return;
     uint64_t left = us - now;
+    if (window && left >= 1000 && x_display) {
+        // SDL's own wait sends its window a wake-up through a second connection for each event
+        // it reads; when the window is destroyed before the server takes that wake-up, the
+        // server answers with an error for which Xlib ends the program. So the wait is here.
+        XFlush(x_display);
+        if (XPending(x_display) == 0) {
+            pollfd connection{ConnectionNumber(x_display), POLLIN, 0};
+            poll(&connection, 1, int(left / 1000));
+        }
+        return;
+    }
     if (window && left >= 1000) {
         SDL_WaitEventTimeout(nullptr, int(left / 1000));
         return;

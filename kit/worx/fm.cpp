@@ -53,8 +53,11 @@ uint16_t get16(const std::vector<uint8_t>& b, size_t at) {
 // of the data (elsewhere it leaves them to be read as what follows). Accepted when none of this
 // happens in a pass from the start: a looping tune starts each pass afresh.
 bool cmf_music_ok(const std::vector<uint8_t>& b, size_t music) {
-    const int len = int(b.size() - music);
-    const uint8_t* data = b.data() + music;
+    // The player reads the music block with libbinio's readString, which leaves its last byte 0.
+    std::vector<uint8_t> song(b.begin() + long(music), b.end());
+    song.back() = 0;
+    const int len = int(song.size());
+    const uint8_t* data = song.data();
     int p = 0;
     auto next = [&] { return p < len ? data[p++] : uint8_t(0); };
     auto number = [&] {

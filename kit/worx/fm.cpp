@@ -53,11 +53,8 @@ uint16_t get16(const std::vector<uint8_t>& b, size_t at) {
 // of the data (elsewhere it leaves them to be read as what follows). Accepted when none of this
 // happens in a pass from the start: a looping tune starts each pass afresh.
 bool cmf_music_ok(const std::vector<uint8_t>& b, size_t music) {
-    // The player reads the music block with libbinio's readString, which leaves its last byte 0.
-    std::vector<uint8_t> song(b.begin() + long(music), b.end());
-    song.back() = 0;
-    const int len = int(song.size());
-    const uint8_t* data = song.data();
+    const int len = int(b.size() - music);
+    const uint8_t* data = b.data() + music;
     int p = 0;
     auto next = [&] { return p < len ? data[p++] : uint8_t(0); };
     auto number = [&] {
@@ -164,6 +161,14 @@ bool cmf_file_ok(const std::string& path) {
     if (version != 0x0100 && version != 0x0101) return false;
     const size_t instruments = get16(b, 6), music = get16(b, 8);
     const size_t count = version == 0x0100 ? b[36] : get16(b, 36);
+    // The loader reads the title, composer and remarks that lie before the instruments up to
+    // their terminating 0; one that runs to the end of the file leaves its stream failed, and
+    // the music is then never read into the player's memory.
+    for (size_t field = 14; field <= 18; field += 2) {
+        const size_t text = get16(b, field);
+        if (text && text < instruments && std::find(b.begin() + long(text), b.end(), 0) == b.end())
+            return false;
+    }
     return instruments + 16 * count <= b.size() && music < b.size() && cmf_music_ok(b, music);
 }
 

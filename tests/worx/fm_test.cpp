@@ -123,14 +123,23 @@ TEST_F(FmTest, VolumeScalesTheTune) {
     EXPECT_EQ(levels[2], 0.0);
 }
 
+TEST_F(FmTest, TuneTornAtItsEndPlaysWhatItHas) {
+    std::vector<uint8_t> torn = worx_test::cmf_tune(tune);
+    torn.resize(torn.size() - 6); // the last note-off cut in two, the end of track gone
+    worx_test::write_bytes("torn.cmf", torn);
+    void* seq = GetSequence("torn.cmf");
+    ASSERT_NE(seq, nullptr);
+    const size_t start = captured();
+    ASSERT_EQ(PlayCMFBlock(seq), 0);
+    advance_us(200000);
+    EXPECT_GT(rms(start, captured()), 100.0);
+}
+
 TEST_F(FmTest, UnplayableTunesAreSilentAndHarmless) {
     worx_test::write_bytes("noise.cmf", std::vector<uint8_t>(300, 0x5a));
     std::vector<uint8_t> cut = worx_test::cmf_tune(tune);
     cut.resize(30); // header cut short
     worx_test::write_bytes("cut.cmf", cut);
-    std::vector<uint8_t> torn = worx_test::cmf_tune(tune);
-    torn.resize(torn.size() - 6); // the last note-off cut in two: the player is held there
-    worx_test::write_bytes("torn.cmf", torn);
     worx_test::write_bytes("still.cmf", worx_test::cmf_tune({})); // no time passes: would spin
     // The player takes an instrument for a note from its channel's program change, with no
     // check: a note on a channel that has had none, or a program number that is not a 7-bit
@@ -143,15 +152,15 @@ TEST_F(FmTest, UnplayableTunesAreSilentAndHarmless) {
     std::vector<uint8_t> wide = worx_test::cmf_tune(tune);
     wide[program + 1] = 0xFE;
     worx_test::write_bytes("wide.cmf", wide);
-    for (const char* name : {"missing.cmf", "noise.cmf", "cut.cmf", "torn.cmf", "still.cmf",
-                             "unset.cmf", "wide.cmf"}) {
+    for (const char* name :
+         {"missing.cmf", "noise.cmf", "cut.cmf", "still.cmf", "unset.cmf", "wide.cmf"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(GetSequence(name), nullptr);
     }
     // The tunes with which the fuzzer found a fault, among them music that the player's own
-    // reading (it skips neither a meta event's data nor a note-off's data bytes, and reads the
-    // last byte as 0) brings round to its start, or holds on its last byte, with no time
-    // passing: it would read for ever.
+    // reading (it skips neither a meta event's data nor a note-off's data bytes) brings round to
+    // its start, or holds on its last byte, with no time passing: it would read for ever; and
+    // one whose remarks run to the end of the file, after which the music is never read.
     for (const auto& found : std::filesystem::directory_iterator(TOT1_FUZZ_FOUND "/cmf")) {
         SCOPED_TRACE(found.path().filename().string());
         std::filesystem::copy_file(found.path(), "found.cmf",

@@ -1,5 +1,6 @@
 // Fuzzer: the tune on any bytes: the sound kit's check of the Creative Music File, AdPlug's load,
-// and three seconds of play, looping, then once more from the start without looping.
+// and three seconds of play, looping, then once more from the start without looping. The mixed
+// sound is made and let go, not kept.
 #include "fuzz/support.h"
 #include "kit/time/clock.h"
 #include "kit/worx/worx.h"
@@ -9,7 +10,9 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::fresh_start_with_file("123.CMF", data, size);
+    headless::Options options;
+    options.keep_audio = false;
+    fuzz::fresh_start_with_file("123.CMF", data, size, options);
     StartWorx();
     if (DSPReset() <= 0) std::abort();
     if (void* tune = GetSequence("123.cmf")) {

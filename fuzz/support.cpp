@@ -1,8 +1,6 @@
 // Shared pieces of the fuzzers.
 #include "fuzz/support.h"
 
-#include "kit/host/headless/headless.h"
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,7 +27,7 @@ static void enter_scratch() {
     std::atexit(remove_scratch);
 }
 
-void fresh_start_with_file(const char* name, const uint8_t* data, size_t size) {
+void write_file(const char* name, const uint8_t* data, size_t size) {
     enter_scratch();
     for (const auto& entry : fs::directory_iterator(scratch))
         fs::remove_all(entry.path());
@@ -37,7 +35,12 @@ void fresh_start_with_file(const char* name, const uint8_t* data, size_t size) {
     if (!f) std::abort();
     if (size && std::fwrite(data, 1, size, f) != size) std::abort();
     std::fclose(f);
-    headless::start();
+}
+
+void fresh_start_with_file(const char* name, const uint8_t* data, size_t size,
+                           const headless::Options& options) {
+    write_file(name, data, size);
+    headless::start(options);
 }
 
 } // namespace fuzz

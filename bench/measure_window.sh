@@ -22,11 +22,11 @@ Xvfb "$display" -screen 0 1400x1100x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LC_ALL=C
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-ticks=$(getconf CLK_TCK)
 for b in "${builds[@]}"; do cp -a "$b/run" "$work/run.$(basename "$b")"; done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR ? v[int((NR + 1) / 2)] : "-") }'; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Processor time of all the process's threads so far, in nanoseconds, from the scheduler.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'; }
 peak_kib() { awk '/VmHWM/ { print $2 }' "/proc/$1/status"; }
 record() { echo "$2" >>"$work/$1"; } # file, value
 
@@ -65,10 +65,10 @@ measure_tot1() {
     fi
     record "$route.window" "$ms"
     sleep 8 # title build and jingle over: the program waits at the menu
-    c0=$(cpu_ticks "$pid")
+    c0=$(cpu_ns "$pid")
     sleep 5
-    c1=$(cpu_ticks "$pid")
-    record "$route.cpu" "$(awk -v a=$((c1 - c0)) -v t="$ticks" 'BEGIN { printf "%.2f", a / t / 5 * 100 }')"
+    c1=$(cpu_ns "$pid")
+    record "$route.cpu" "$(awk -v a=$((c1 - c0)) 'BEGIN { printf "%.2f", a / 5e9 * 100 }')"
     record "$route.peak" "$(peak_kib "$pid")"
     xdotool key --window "$window" b || true # a window SDL replaced late: the run goes on
     sleep 6 # the letter's clip and the board's transition

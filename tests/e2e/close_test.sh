@@ -31,6 +31,18 @@ find_window() {
     return 1
 }
 
+# What became of a program whose window did not appear: still running, or its exit status and
+# error output.
+what_of() {
+    local status=0
+    if kill -0 "$1" 2>/dev/null; then
+        echo "TOT1.EXE still runs: $(cat "$work/err.txt")"
+        return
+    fi
+    wait "$1" || status=$?
+    echo "TOT1.EXE ended with status $status: $(cat "$work/err.txt")"
+}
+
 # close_at ROUTE_ARGS... -- KEY@SECONDS... CLOSE_SECONDS: starts TOT1.EXE, types each key at its
 # time after the window appears, closes the window at CLOSE_SECONDS and measures the end.
 close_at() {
@@ -43,7 +55,7 @@ close_at() {
     local program=$!
     pids+=("$program")
     local window
-    window=$(find_window) || fail "no window appeared"
+    window=$(find_window) || fail "no window appeared (${args[*]:-card} at $at s); $(what_of "$program")"
     local start
     start=$(now_ms)
     for k in "${keys[@]}"; do

@@ -224,7 +224,7 @@ static bool open_audio(AudioPull pull) {
     want.freq = audio_rate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = 512;
+    want.samples = 1024;
     want.callback = audio_callback;
     audio_pull = pull;
     audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);

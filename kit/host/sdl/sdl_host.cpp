@@ -68,13 +68,32 @@ static void start_no_session_bus() {
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
 
+// Starts SDL's video on a driver that shows a window. When the display server cannot be reached,
+// SDL goes on to a driver that draws off screen: the program would then run, and sound, with no
+// window to see or close. A named server that refuses a connection for a moment (a busy machine)
+// is asked again a few times; a driver named in SDL_VIDEODRIVER is taken as it is.
+static bool start_video() {
+    const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    for (int attempt = 0; attempt < (named ? 5 : 1); ++attempt) {
+        if (attempt > 0) SDL_Delay(100);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (chosen ||
+            (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+            return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    return false;
+}
+
 static bool open_display() {
     if (window) return true;
     keep_default_signals();
     start_no_session_bus();
     // without it SDL backs the window surface with an OpenGL texture
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!start_video()) return false;
     window = SDL_CreateWindow("TOT1", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               screen_width * 2, screen_height * 2, SDL_WINDOW_RESIZABLE);
     if (!window || !SDL_GetWindowSurface(window)) {

@@ -45,15 +45,17 @@ LoadImage::~LoadImage() {
     std::free(memory_);
 }
 
-void power_on(LoadImage& image, const kit::PcProfile& profile, double tick_phase) {
-    headless::start();
+void power_on(LoadImage& image, const kit::PcProfile& profile, double tick_phase, bool keep) {
+    headless::Options host;
+    host.keep_audio = keep;
+    headless::start(host);
     playerreset();
     loadimage = image.memory();
     imagesize = image.size();
     soundoffset = 10;
     kit::PcOptions options;
     options.tick_phase = tick_phase;
-    options.record_port61 = true;
+    options.record_port61 = keep;
     kit::pc_start(profile, options);
 }
 

@@ -203,10 +203,15 @@ done
 [ -n "$opened" ] || fail "door 5 did not open on a click"
 kill "$program"
 wait "$program" 2>/dev/null || true
-# Fourth run, with no display server to reach: the program says so and ends, not running unseen.
-(cd "$work/play" && exec env -u DISPLAY -u WAYLAND_DISPLAY ./TOT1.EXE >"$work/out.txt" 2>"$work/err.txt") &
-program=$!
-pids+=("$program")
-wait_for_exit 2 "no display"
-grep -q "^Sorry, you must have at least a VGA display" "$work/out.txt" || fail "no display: $(cat "$work/out.txt")"
+# Fourth run, with no display server to reach (and no console display SDL could take instead):
+# the program says so and ends, not running unseen.
+if [ ! -e /dev/dri ]; then
+    (cd "$work/play" &&
+        exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ./TOT1.EXE >"$work/out.txt" 2>"$work/err.txt") &
+    program=$!
+    pids+=("$program")
+    wait_for_exit 2 "no display"
+    grep -q "^Sorry, you must have at least a VGA display" "$work/out.txt" ||
+        fail "no display: $(cat "$work/out.txt")"
+fi
 echo "e2e window test passed"

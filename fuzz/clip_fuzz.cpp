@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const kit::PcProfile* machines[] = {&kit::pc_profile_fast(), &kit::pc_profile_at(),
                                         &kit::pc_profile_xt()};
     const uint8_t pick = size > 6 ? data[6] : 0;
-    speaker_test::power_on(image, *machines[pick % 3], 0.37, false);
+    speaker_test::power_on(image, *machines[pick % 3], speaker_test::usual_tick_phase, false);
     for (int k = 1; k <= 8; ++k) {
         kit::pc_key_at(k * 500'000.0, 0x39);          // space pressed
         kit::pc_key_at(k * 500'000.0 + 80'000, 0xB9); // and released

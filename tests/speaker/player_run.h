@@ -39,10 +39,13 @@ class LoadImage {
     uint32_t size_;
 };
 
+// How far into a tick period the machine starts unless a test says otherwise.
+constexpr double usual_tick_phase = 0.37;
+
 // Starts a fresh headless host (audio captured) and the machine, and points the player at the
 // image, its globals fresh. Keys may be added with kit::pc_key_at before run_player. With `keep`
 // false the audio and the port 61h writes are made but not kept (loop_span has nothing to read).
-void power_on(LoadImage& image, const kit::PcProfile& profile, double tick_phase = 0.37,
+void power_on(LoadImage& image, const kit::PcProfile& profile, double tick_phase = usual_tick_phase,
               bool keep = true);
 
 // Runs the clip program to its end; its exit status.

@@ -53,7 +53,11 @@ std::array<float, table_size> make_step() {
     return s;
 }
 
-const std::array<float, table_size> step_table = make_step();
+// Made at the first step rendered rather than at start-up, where it would hold up the window.
+const std::array<float, table_size>& step_table() {
+    static const std::array<float, table_size> table = make_step();
+    return table;
+}
 
 // Second-order section, transposed direct form II.
 struct Biquad {
@@ -166,10 +170,10 @@ void add_step(Renderer& s, SpeakerTime t, float delta) {
     const double f = (double(first) - t + half_width) * phases;
     int i = int(f);
     const float frac = float(f - i);
+    const std::array<float, table_size>& table = step_table();
     for (int64_t j = first; j <= last; ++j, i += phases) {
         const int k = std::min(i, table_size - 2);
-        const float step =
-            step_table[size_t(k)] + (step_table[size_t(k + 1)] - step_table[size_t(k)]) * frac;
+        const float step = table[size_t(k)] + (table[size_t(k + 1)] - table[size_t(k)]) * frac;
         s.residual[size_t(j & (pending_frames - 1))] += delta * (step - 1.0f);
     }
 }

@@ -7,6 +7,8 @@
 #include "kit/host/sdl/sdl_host.h"
 
 #include "kit/host/sdl/child.h"
+#include "kit/host/sdl/local_time.h"
+#include "kit/host/sdl/sdl_audio.h"
 #include "kit/host/sdl/sdl_frame.h"
 #include "kit/host/sdl/sdl_keys.h"
 #include "kit/host/sdl/sdl_pointer.h"
@@ -15,13 +17,10 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
-#include <thread>
 
 #include <poll.h>
 #include <unistd.h>
@@ -29,10 +28,7 @@
 namespace kit {
 
 static SDL_Window* window = nullptr;
-static Display* x_display = nullptr; // the window's X connection, under X11
-static SDL_AudioDeviceID audio_device = 0;
-static bool audio_held = false; // a user holds the device; else it is paused, kept for the next
-static AudioPull audio_pull = nullptr;
+static Display* x_display = nullptr;                // the window's X connection, under X11
 static uint8_t shown[screen_width * screen_height]; // the screen last presented
 
 static std::FILE* latency_log = nullptr;
@@ -50,12 +46,6 @@ static void show() {
         std::fprintf(latency_log, "%u\n", unsigned(now - pressed_at[k]));
     std::fflush(latency_log);
     presses_waiting = 0;
-}
-
-// SDL would take SIGINT and SIGTERM as a quit request; a clip program reads no such requests,
-// and the main program ends through its window. Both end on the signal as any process does.
-static void keep_default_signals() {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
 // SDL's input-method support asks D-Bus for the session bus; where none is to be found, D-Bus
@@ -89,7 +79,7 @@ static bool start_video() {
 
 static bool open_display() {
     if (window) return true;
-    keep_default_signals();
+    sdl_audio::keep_default_signals();
     start_no_session_bus();
     // without it SDL backs the window surface with an OpenGL texture
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -178,33 +168,11 @@ static void poll_events(const HostInput& in) {
     }
 }
 
-static uint64_t now_us() {
-    using namespace std::chrono;
-    static const steady_clock::time_point start = steady_clock::now();
-    return uint64_t(duration_cast<microseconds>(steady_clock::now() - start).count());
-}
-
-static uint32_t time_of_day_ms() {
-    timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    return uint32_t((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
-                    ts.tv_nsec / 1'000'000);
-}
-
-static HostDate today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {int16_t(local.tm_year + 1900), uint8_t(local.tm_mon + 1), uint8_t(local.tm_mday)};
-}
-
 // Sleeps until `us` or until a window event arrives.
 static void wait_until(uint64_t us) {
-    uint64_t now = now_us();
+    const uint64_t now = local_time::now_us();
     if (us <= now) return;
-    uint64_t left = us - now;
+    const uint64_t left = us - now;
     if (window && left >= 1000 && x_display) {
         // SDL's own wait sends its window a wake-up through a second connection for each event
         // it reads; when the window is destroyed before the server takes that wake-up, the
@@ -220,57 +188,7 @@ static void wait_until(uint64_t us) {
         SDL_WaitEventTimeout(nullptr, int(left / 1000));
         return;
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(left));
-}
-
-static void audio_callback(void*, Uint8* stream, int len) {
-    audio_pull(reinterpret_cast<int16_t*>(stream), len / 2);
-}
-
-static bool open_audio(AudioPull pull) {
-    if (audio_held) return true;
-    keep_default_signals();
-    if (audio_device) { // kept from an earlier user: taken over without opening it again
-        SDL_LockAudioDevice(audio_device);
-        audio_pull = pull;
-        SDL_UnlockAudioDevice(audio_device);
-        SDL_PauseAudioDevice(audio_device, 0);
-        audio_held = true;
-        return true;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{};
-    want.freq = audio_rate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    want.callback = audio_callback;
-    audio_pull = pull;
-    audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (!audio_device) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    SDL_PauseAudioDevice(audio_device, 0);
-    audio_held = true;
-    return true;
-}
-
-// Lets go of the audio output. The device stays open but paused (nothing is pulled) for the next
-// user, as opening it costs tens of milliseconds: the sound card probe and the speaker after it
-// open it once between them.
-static void close_audio() {
-    if (!audio_held) return;
-    SDL_PauseAudioDevice(audio_device, 1);
-    audio_held = false;
-}
-
-static void lock_audio(bool locked) {
-    if (!audio_device) return;
-    if (locked)
-        SDL_LockAudioDevice(audio_device);
-    else
-        SDL_UnlockAudioDevice(audio_device);
+    local_time::sleep_until(us);
 }
 
 static const Host sdl_table = {
@@ -279,13 +197,13 @@ static const Host sdl_table = {
     close_display,
     present,
     poll_events,
-    now_us,
-    time_of_day_ms,
-    today,
+    local_time::now_us,
+    local_time::time_of_day_ms,
+    local_time::today,
     wait_until,
-    open_audio,
-    close_audio,
-    lock_audio,
+    sdl_audio::open,
+    sdl_audio::close,
+    sdl_audio::lock,
     posix_child::start,
     posix_child::key,
     posix_child::ended,

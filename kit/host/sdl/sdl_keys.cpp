@@ -11,12 +11,6 @@ struct Mapping {
     bool grey;
 };
 
-// Letters in make-code order: Q–P, A–L, Z–M.
-constexpr uint8_t letter_codes[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, // a–m
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, // n–z
-};
-
 constexpr Mapping keys[] = {
     {SDL_SCANCODE_ESCAPE, 0x01, false},
     {SDL_SCANCODE_1, 0x02, false},
@@ -98,9 +92,9 @@ constexpr Mapping keys[] = {
 } // namespace
 
 Set1Key set1_key(const SDL_Keysym& key) {
-    if (key.sym >= SDLK_a && key.sym <= SDLK_z) return {letter_codes[key.sym - SDLK_a], false};
+    if (key.sym >= SDLK_a && key.sym <= SDLK_z) return {set1_letter_codes[key.sym - SDLK_a], false};
     if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
-        return {letter_codes[key.scancode - SDL_SCANCODE_A], false};
+        return {set1_letter_codes[key.scancode - SDL_SCANCODE_A], false};
     for (const Mapping& m : keys)
         if (m.sdl == key.scancode) return {m.code, m.grey};
     return {0, false};

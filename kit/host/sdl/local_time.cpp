@@ -1,0 +1,37 @@
+// Clock and calendar of the desktop hosts, from the C++ and POSIX clocks.
+#include "kit/host/sdl/local_time.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace kit::local_time {
+
+uint64_t now_us() {
+    using namespace std::chrono;
+    static const steady_clock::time_point start = steady_clock::now();
+    return uint64_t(duration_cast<microseconds>(steady_clock::now() - start).count());
+}
+
+uint32_t time_of_day_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    return uint32_t((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
+                    ts.tv_nsec / 1'000'000);
+}
+
+HostDate today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {int16_t(local.tm_year + 1900), uint8_t(local.tm_mon + 1), uint8_t(local.tm_mday)};
+}
+
+void sleep_until(uint64_t us) {
+    const uint64_t now = now_us();
+    if (us > now) std::this_thread::sleep_for(std::chrono::microseconds(us - now));
+}
+
+} // namespace kit::local_time

@@ -1,0 +1,15 @@
+// The desktop hosts' clock and calendar: a monotonic clock from the first reading, the local
+// time of day and date.
+#pragma once
+#include "kit/host/host.h"
+
+#include <cstdint>
+
+namespace kit::local_time {
+
+uint64_t now_us();             // monotonic microseconds since the first call
+uint32_t time_of_day_ms();     // milliseconds since local midnight
+HostDate today();              // the local calendar date
+void sleep_until(uint64_t us); // on the now_us clock
+
+} // namespace kit::local_time

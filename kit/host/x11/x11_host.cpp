@@ -1,0 +1,318 @@
+// The X host: a resizable window showing the 640×480 screen scaled with its aspect kept (nearest
+// neighbour, 2× to start), Alt+Enter for full screen, the keyboard as set-1 bytes, clicks and
+// taps as screen points. With TOT1_LATENCY_LOG naming a file, each key press appends the
+// milliseconds from reading the key event to the end of the next presentation.
+#include "kit/host/x11/x11_host.h"
+
+#include "kit/host/scale.h"
+#include "kit/host/sdl/child.h"
+#include "kit/host/sdl/local_time.h"
+#include "kit/host/sdl/sdl_audio.h"
+#include "kit/host/viewport.h"
+#include "kit/host/x11/x11_image.h"
+#include "kit/host/x11/x11_keys.h"
+#include "kit/video/palette.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include <poll.h>
+
+namespace kit {
+
+static Display* display = nullptr;
+static Window window = 0;
+static GC gc = nullptr;
+static Cursor arrow = 0;
+static Atom wm_delete_window, net_wm_state, net_wm_state_fullscreen, net_supporting_wm_check;
+static int window_w = 0, window_h = 0;
+static WindowImage image;
+static uint32_t colours[16], black;
+static uint8_t shown[screen_width * screen_height]; // the screen last presented
+static bool held[256];                              // keys down, by keycode: a press repeats
+static bool full_screen = false;
+static XRectangle windowed; // where the window was before it took the whole screen
+
+static std::FILE* latency_log = nullptr;
+static uint64_t pressed_at[32]; // when the key presses the screen has not answered were read
+static int presses_waiting = 0;
+
+// A request that failed (a window gone under a late request) is no reason to end the program.
+static int ignore_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
+static void put_row(void*, int y, const uint32_t* row) {
+    set_image_row(image, y, row);
+}
+
+static void show() {
+    if (!image.image || image.image->width != window_w || image.image->height != window_h) {
+        free_image(display, image);
+        if (!make_image(display, window_w, window_h, image)) return;
+    }
+    scale_screen(shown, window_w, window_h, colours, black, put_row, nullptr);
+    put_image(display, window, gc, image);
+    if (presses_waiting == 0) return;
+    const uint64_t now = local_time::now_us();
+    for (int k = 0; k < presses_waiting; ++k)
+        std::fprintf(latency_log, "%u\n", unsigned((now - pressed_at[k]) / 1000));
+    std::fflush(latency_log);
+    presses_waiting = 0;
+}
+
+// Names the window, offers the close button's message, and says which program it belongs to
+// (the class names the desktop entry, so that a dock shows the program's icon).
+static void describe_window() {
+    char title[] = "TOT1";
+    char* titles[] = {title};
+    XTextProperty name;
+    if (XStringListToTextProperty(titles, 1, &name)) {
+        XSizeHints size{};
+        size.flags = PMinSize;
+        size.min_width = screen_width / 2;
+        size.min_height = screen_height / 2;
+        XWMHints hints{};
+        hints.flags = InputHint | StateHint;
+        hints.input = True;
+        hints.initial_state = NormalState;
+        char instance[] = "tot1", program_class[] = "TOT1";
+        XClassHint class_hint{instance, program_class};
+        XSetWMProperties(display, window, &name, &name, nullptr, 0, &size, &hints, &class_hint);
+        XFree(name.value);
+    }
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(title), 4);
+    const long pid = long(getpid());
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    wm_delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, window, &wm_delete_window, 1);
+}
+
+// The display named in DISPLAY; a server that refuses a connection for a moment (a busy
+// machine) is asked again a few times.
+static Display* connect() {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0) usleep(100'000);
+        if (Display* d = XOpenDisplay(nullptr)) return d;
+    }
+    return nullptr;
+}
+
+static bool open_display() {
+    if (display) return true;
+    display = connect();
+    if (!display) return false;
+    XSetErrorHandler(ignore_error);
+    const int screen = DefaultScreen(display);
+    window_w = screen_width * 2;
+    window_h = screen_height * 2;
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(display, screen);
+    attributes.bit_gravity = ForgetGravity; // a resize exposes the whole window
+    attributes.event_mask =
+        ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | StructureNotifyMask;
+    window = XCreateWindow(display, RootWindow(display, screen),
+                           (DisplayWidth(display, screen) - window_w) / 2,
+                           (DisplayHeight(display, screen) - window_h) / 2, unsigned(window_w),
+                           unsigned(window_h), 0, CopyFromParent, InputOutput, CopyFromParent,
+                           CWBackPixel | CWBitGravity | CWEventMask, &attributes);
+    describe_window();
+    XkbSetDetectableAutoRepeat(display, True, nullptr);
+    XMapWindow(display, window);
+    XFlush(display);
+
+    gc = XCreateGC(display, window, 0, nullptr);
+    for (int k = 0; k < 16; ++k)
+        colours[k] = visual_pixel(display, vga_palette[k].r, vga_palette[k].g, vga_palette[k].b);
+    black = visual_pixel(display, 0, 0, 0);
+    net_wm_state = XInternAtom(display, "_NET_WM_STATE", False);
+    net_wm_state_fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    net_supporting_wm_check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    arrow = XCreateFontCursor(display, XC_left_ptr);
+    XDefineCursor(display, window, arrow);
+    std::memset(held, 0, sizeof held);
+    full_screen = false;
+    if (const char* path = std::getenv("TOT1_LATENCY_LOG"); path && !latency_log)
+        latency_log = std::fopen(path, "a");
+    std::memset(shown, 0, sizeof shown);
+    return true;
+}
+
+static void close_display() {
+    if (!display) return;
+    free_image(display, image);
+    XFreeCursor(display, arrow);
+    XFreeGC(display, gc);
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    display = nullptr;
+    window = 0;
+    if (latency_log) std::fclose(latency_log);
+    latency_log = nullptr;
+    presses_waiting = 0;
+}
+
+static void present(const uint8_t* pixels) {
+    if (!display) return;
+    std::memcpy(shown, pixels, sizeof shown);
+    show();
+}
+
+// A desktop's window manager that follows the common conventions takes the window to the whole
+// screen and back; with none, the window itself covers the screen and goes back where it was.
+static void toggle_full_screen() {
+    const Window root = DefaultRootWindow(display);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, root, net_supporting_wm_check, 0, 1, False, XA_WINDOW, &type,
+                       &format, &items, &after, &data);
+    const bool managed = data && items == 1;
+    if (data) XFree(data);
+    full_screen = !full_screen;
+    if (managed) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = net_wm_state;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = full_screen ? 1 : 0; // add or remove
+        e.xclient.data.l[1] = long(net_wm_state_fullscreen);
+        e.xclient.data.l[3] = 1; // from an application
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    } else if (full_screen) {
+        Window child = 0;
+        int x = 0, y = 0;
+        XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+        windowed = {short(x), short(y), uint16_t(window_w), uint16_t(window_h)};
+        const int screen = DefaultScreen(display);
+        XMoveResizeWindow(display, window, 0, 0, unsigned(DisplayWidth(display, screen)),
+                          unsigned(DisplayHeight(display, screen)));
+    } else {
+        XMoveResizeWindow(display, window, windowed.x, windowed.y, windowed.width, windowed.height);
+    }
+    XFlush(display);
+}
+
+static void take_key(XKeyEvent& event, const HostInput& in) {
+    const bool pressed = event.type == KeyPress;
+    const unsigned keycode = event.keycode & 255;
+    const bool repeat = pressed && held[keycode];
+    held[keycode] = pressed;
+    const KeySym keysym = XLookupKeysym(&event, 0);
+    if (keysym == XK_Return && (event.state & Mod1Mask)) {
+        if (pressed && !repeat) toggle_full_screen();
+        return;
+    }
+    const Set1Key key = x11_set1_key(keycode, keysym);
+    if (key.code == 0) return;
+    if (pressed && !repeat && latency_log && presses_waiting < 32)
+        pressed_at[presses_waiting++] = local_time::now_us();
+    if (key.grey) in.key_byte(0xE0);
+    in.key_byte(pressed ? key.code : uint8_t(key.code | 0x80)); // break code: bit 7 set
+}
+
+// A press of the primary button, or a tap (which the server gives as one), at the screen point
+// under the middle of the window pixel it names.
+static void take_click(const XButtonEvent& event, const HostInput& in) {
+    if (event.button != Button1) return;
+    int x = 0, y = 0;
+    if (window_to_screen(screen_viewport(window_w, window_h), event.x + 0.5, event.y + 0.5, x, y))
+        in.point(x, y);
+}
+
+static void poll_events(const HostInput& in) {
+    if (!display) return;
+    while (display && XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        switch (event.type) {
+        case Expose:
+            if (event.xexpose.count == 0) show();
+            break;
+        case ConfigureNotify:
+            if (event.xconfigure.width != window_w || event.xconfigure.height != window_h) {
+                window_w = event.xconfigure.width;
+                window_h = event.xconfigure.height;
+                show();
+            }
+            break;
+        case KeyPress:
+        case KeyRelease:
+            take_key(event.xkey, in);
+            break;
+        case ButtonPress:
+            take_click(event.xbutton, in);
+            break;
+        case MappingNotify:
+            XRefreshKeyboardMapping(&event.xmapping);
+            break;
+        case ClientMessage:
+            if (event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == wm_delete_window)
+                in.close();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// Sleeps until `us` or until an event arrives from the server.
+static void wait_until(uint64_t us) {
+    const uint64_t now = local_time::now_us();
+    if (us <= now) return;
+    const uint64_t left = us - now;
+    if (display && left >= 1000) {
+        XFlush(display);
+        if (XPending(display) == 0) {
+            pollfd connection{ConnectionNumber(display), POLLIN, 0};
+            poll(&connection, 1, int(left / 1000));
+        }
+        return;
+    }
+    local_time::sleep_until(us);
+}
+
+static const Host x11_table = {
+    "x11",
+    open_display,
+    close_display,
+    present,
+    poll_events,
+    local_time::now_us,
+    local_time::time_of_day_ms,
+    local_time::today,
+    wait_until,
+    sdl_audio::open,
+    sdl_audio::close,
+    sdl_audio::lock,
+    posix_child::start,
+    posix_child::key,
+    posix_child::ended,
+    posix_child::stop,
+    100000,
+};
+
+const Host* x11_host() {
+    return &x11_table;
+}
+
+bool x11_display_named() {
+    const char* display_name = std::getenv("DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return display_name && *display_name && !driver;
+}
+
+} // namespace kit

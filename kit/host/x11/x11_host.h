@@ -1,0 +1,14 @@
+// The X host: the desktop host with its window drawn through Xlib directly (SDL's video layer
+// takes several times longer to start), and SDL's audio, the real clock and child programs.
+#pragma once
+#include "kit/host/host.h"
+
+namespace kit {
+
+const Host* x11_host();
+
+// True where the window should come from the X server named in DISPLAY through this host: no
+// video driver of SDL's is asked for in SDL_VIDEODRIVER (which takes the SDL host).
+bool x11_display_named();
+
+} // namespace kit

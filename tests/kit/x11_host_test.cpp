@@ -1,7 +1,7 @@
 // The X host on a real X server (Xvfb, no window manager): every window pixel shows the screen
 // pixel a click there reaches, at the starting size, after resizes and in full screen; keys,
-// clicks and the close button as the program receives them; the key latency log. The test
-// watches the window through a connection of its own.
+// clicks, the loss of the keyboard and the close button as the program receives them; the key
+// latency log. The test watches the window through a connection of its own.
 #include "kit/host/host.h"
 #include "kit/host/viewport.h"
 #include "kit/host/x11/x11_host.h"
@@ -49,7 +49,10 @@ class X11Host : public testing::Test {
   protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-        watcher = XOpenDisplay(nullptr);
+        for (int attempt = 0; attempt < 5 && !watcher; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            watcher = XOpenDisplay(nullptr); // a busy server may refuse for a moment
+        }
         ASSERT_NE(watcher, nullptr);
         received = Received{};
         kit::set_host(kit::x11_host());
@@ -197,6 +200,20 @@ TEST_F(X11Host, KeysClicksAndTheCloseButtonReachTheProgram) {
     send_key(XK_Left, false);
     ASSERT_TRUE(wait_for([] { return received.bytes.size() >= 7; }));
     EXPECT_EQ(received.bytes, (std::vector<int>{0x02, 0x02, 0x82, 0xE0, 0x4B, 0xE0, 0xCB}));
+
+    // keys held when the window loses the keyboard are let go
+    received.bytes.clear();
+    send_key(XK_Shift_L, true);
+    send_key(XK_Right, true);
+    XEvent focus{};
+    focus.xfocus.type = FocusOut;
+    focus.xfocus.window = window;
+    focus.xfocus.mode = NotifyNormal;
+    focus.xfocus.detail = NotifyNonlinear;
+    XSendEvent(watcher, window, False, FocusChangeMask, &focus);
+    XFlush(watcher);
+    ASSERT_TRUE(wait_for([] { return received.bytes.size() >= 6; }));
+    EXPECT_EQ(received.bytes, (std::vector<int>{0x2A, 0xE0, 0x4D, 0xAA, 0xE0, 0xCD}));
 
     // 1280 × 960 shows the screen twice as large: window pixel (723, 351) lies on (361, 175)
     send_click(723, 351);

@@ -120,8 +120,8 @@ static bool open_display() {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display, screen);
     attributes.bit_gravity = ForgetGravity; // a resize exposes the whole window
-    attributes.event_mask =
-        ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | StructureNotifyMask;
+    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                            StructureNotifyMask | FocusChangeMask;
     window = XCreateWindow(display, RootWindow(display, screen),
                            (DisplayWidth(display, screen) - window_w) / 2,
                            (DisplayHeight(display, screen) - window_h) / 2, unsigned(window_w),
@@ -224,6 +224,20 @@ static void take_key(XKeyEvent& event, const HostInput& in) {
     in.key_byte(pressed ? key.code : uint8_t(key.code | 0x80)); // break code: bit 7 set
 }
 
+// The window lost the keyboard: the keys still held are let go, as their releases will go to
+// another window.
+static void release_held_keys(const HostInput& in) {
+    for (unsigned keycode = 0; keycode < 256; ++keycode) {
+        if (!held[keycode]) continue;
+        held[keycode] = false;
+        const Set1Key key =
+            x11_set1_key(keycode, XkbKeycodeToKeysym(display, KeyCode(keycode), 0, 0));
+        if (key.code == 0) continue;
+        if (key.grey) in.key_byte(0xE0);
+        in.key_byte(uint8_t(key.code | 0x80));
+    }
+}
+
 // A press of the primary button, or a tap (which the server gives as one), at the screen point
 // under the middle of the window pixel it names.
 static void take_click(const XButtonEvent& event, const HostInput& in) {
@@ -255,6 +269,9 @@ static void poll_events(const HostInput& in) {
             break;
         case ButtonPress:
             take_click(event.xbutton, in);
+            break;
+        case FocusOut:
+            release_held_keys(in);
             break;
         case MappingNotify:
             XRefreshKeyboardMapping(&event.xmapping);

@@ -19,6 +19,7 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +33,28 @@ static Display* display = nullptr;
 static Window window = 0;
 static GC gc = nullptr;
 static Cursor arrow = 0;
-static Atom wm_delete_window, net_wm_state, net_wm_state_fullscreen, net_supporting_wm_check;
+
+// The atoms the host names, asked for together in one round trip.
+enum AtomName {
+    wm_protocols,
+    wm_delete_window,
+    utf8_string,
+    net_wm_name,
+    net_wm_pid,
+    net_wm_state,
+    net_wm_state_fullscreen,
+    net_supporting_wm_check,
+    atom_count
+};
+static const char* const atom_names[atom_count] = {"WM_PROTOCOLS",
+                                                   "WM_DELETE_WINDOW",
+                                                   "UTF8_STRING",
+                                                   "_NET_WM_NAME",
+                                                   "_NET_WM_PID",
+                                                   "_NET_WM_STATE",
+                                                   "_NET_WM_STATE_FULLSCREEN",
+                                                   "_NET_SUPPORTING_WM_CHECK"};
+static Atom atoms[atom_count];
 static int window_w = 0, window_h = 0;
 static WindowImage image;
 static uint32_t colours[16], black;
@@ -77,7 +99,7 @@ static void describe_window() {
     XTextProperty name;
     if (XStringListToTextProperty(titles, 1, &name)) {
         XSizeHints size{};
-        size.flags = PMinSize;
+        size.flags = USPosition | PMinSize;
         size.min_width = screen_width / 2;
         size.min_height = screen_height / 2;
         XWMHints hints{};
@@ -89,14 +111,13 @@ static void describe_window() {
         XSetWMProperties(display, window, &name, &name, nullptr, 0, &size, &hints, &class_hint);
         XFree(name.value);
     }
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(title), 4);
+    XChangeProperty(display, window, atoms[net_wm_name], atoms[utf8_string], 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title), 4);
     const long pid = long(getpid());
-    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-    wm_delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(display, window, &wm_delete_window, 1);
+    XChangeProperty(display, window, atoms[net_wm_pid], XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XChangeProperty(display, window, atoms[wm_protocols], XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&atoms[wm_delete_window]), 1);
 }
 
 // The display named in DISPLAY; a server that refuses a connection for a moment (a busy
@@ -114,6 +135,7 @@ static bool open_display() {
     display = connect();
     if (!display) return false;
     XSetErrorHandler(ignore_error);
+    XInternAtoms(display, const_cast<char**>(atom_names), atom_count, False, atoms);
     const int screen = DefaultScreen(display);
     window_w = screen_width * 2;
     window_h = screen_height * 2;
@@ -122,23 +144,21 @@ static bool open_display() {
     attributes.bit_gravity = ForgetGravity; // a resize exposes the whole window
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                             StructureNotifyMask | FocusChangeMask;
+    // centred, its top left corner on the screen
     window = XCreateWindow(display, RootWindow(display, screen),
-                           (DisplayWidth(display, screen) - window_w) / 2,
-                           (DisplayHeight(display, screen) - window_h) / 2, unsigned(window_w),
-                           unsigned(window_h), 0, CopyFromParent, InputOutput, CopyFromParent,
-                           CWBackPixel | CWBitGravity | CWEventMask, &attributes);
+                           std::max(0, (DisplayWidth(display, screen) - window_w) / 2),
+                           std::max(0, (DisplayHeight(display, screen) - window_h) / 2),
+                           unsigned(window_w), unsigned(window_h), 0, CopyFromParent, InputOutput,
+                           CopyFromParent, CWBackPixel | CWBitGravity | CWEventMask, &attributes);
     describe_window();
-    XkbSetDetectableAutoRepeat(display, True, nullptr);
     XMapWindow(display, window);
     XFlush(display);
 
+    XkbSetDetectableAutoRepeat(display, True, nullptr); // a held key repeats its press alone
     gc = XCreateGC(display, window, 0, nullptr);
     for (int k = 0; k < 16; ++k)
         colours[k] = visual_pixel(display, vga_palette[k].r, vga_palette[k].g, vga_palette[k].b);
     black = visual_pixel(display, 0, 0, 0);
-    net_wm_state = XInternAtom(display, "_NET_WM_STATE", False);
-    net_wm_state_fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    net_supporting_wm_check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     arrow = XCreateFontCursor(display, XC_left_ptr);
     XDefineCursor(display, window, arrow);
     std::memset(held, 0, sizeof held);
@@ -177,7 +197,7 @@ static void toggle_full_screen() {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(display, root, net_supporting_wm_check, 0, 1, False, XA_WINDOW, &type,
+    XGetWindowProperty(display, root, atoms[net_supporting_wm_check], 0, 1, False, XA_WINDOW, &type,
                        &format, &items, &after, &data);
     const bool managed = data && items == 1;
     if (data) XFree(data);
@@ -186,10 +206,10 @@ static void toggle_full_screen() {
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = window;
-        e.xclient.message_type = net_wm_state;
+        e.xclient.message_type = atoms[net_wm_state];
         e.xclient.format = 32;
         e.xclient.data.l[0] = full_screen ? 1 : 0; // add or remove
-        e.xclient.data.l[1] = long(net_wm_state_fullscreen);
+        e.xclient.data.l[1] = long(atoms[net_wm_state_fullscreen]);
         e.xclient.data.l[3] = 1; // from an application
         XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     } else if (full_screen) {
@@ -277,7 +297,8 @@ static void poll_events(const HostInput& in) {
             XRefreshKeyboardMapping(&event.xmapping);
             break;
         case ClientMessage:
-            if (event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == wm_delete_window)
+            if (event.xclient.format == 32 &&
+                Atom(event.xclient.data.l[0]) == atoms[wm_delete_window])
                 in.close();
             break;
         default:

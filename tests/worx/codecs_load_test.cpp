@@ -3,26 +3,16 @@
 // then the module beside the executable reads clips and plays tunes.
 #include <gtest/gtest.h>
 
-#include <link.h>
-
 #include <string>
 #include <vector>
 
 #include "kit/worx/worx.h"
+#include "tests/support/in_process.h"
 #include "tests/worx/worx_files.h"
 
 namespace {
 
 using worx_test::WorxTest;
-
-bool in_process(const std::string& part) {
-    auto has = [](dl_phdr_info* info, size_t, void* wanted) {
-        return int(std::string(info->dlpi_name).find(*static_cast<std::string*>(wanted)) !=
-                   std::string::npos);
-    };
-    std::string wanted = part;
-    return dl_iterate_phdr(has, &wanted) != 0;
-}
 
 void expect_nothing_loaded() {
     EXPECT_FALSE(in_process("tot1codecs.so"));

@@ -4,10 +4,10 @@
 // milliseconds from reading the key event to the end of the next presentation.
 #include "kit/host/x11/x11_host.h"
 
-#include "kit/host/scale.h"
 #include "kit/host/sdl/child.h"
 #include "kit/host/sdl/local_time.h"
-#include "kit/host/sdl/sdl_audio.h"
+#include "kit/host/sdl/scale.h"
+#include "kit/host/sdl/sdl_module.h"
 #include "kit/host/viewport.h"
 #include "kit/host/x11/x11_image.h"
 #include "kit/host/x11/x11_keys.h"
@@ -333,9 +333,9 @@ static const Host x11_table = {
     local_time::time_of_day_ms,
     local_time::today,
     wait_until,
-    sdl_audio::open,
-    sdl_audio::close,
-    sdl_audio::lock,
+    loaded_sdl_audio::open,
+    loaded_sdl_audio::close,
+    loaded_sdl_audio::lock,
     posix_child::start,
     posix_child::key,
     posix_child::ended,

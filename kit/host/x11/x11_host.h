@@ -1,5 +1,6 @@
 // The X host: the desktop host with its window drawn through Xlib directly (SDL's video layer
-// takes several times longer to start), and SDL's audio, the real clock and child programs.
+// takes several times longer to start), SDL's audio loaded when first opened, the real clock and
+// child programs.
 #pragma once
 #include "kit/host/host.h"
 

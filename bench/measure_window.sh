@@ -2,9 +2,10 @@
 # Measures the real program in a window under Xvfb beside xlogo, the simplest X client, in one
 # run: time to the window that stays (from the X server's MapNotify events, bench/xmap_time),
 # peak resident memory at the menu, processor use while waiting at the menu, and the time from a
-# key event to the screen that answers it (logged by the SDL host, for digits given while Vevuzi
+# key event to the screen that answers it (logged by the host, for digits given while Vevuzi
 # Vivor's board waits for one: it rings the key at once). Both sound routes; with several build
-# folders (before and after a change) each run measures each of them; the runs are interleaved. Usage: measure_window.sh BUILD_DIR... RUNS=n for another count than five.
+# folders (before and after a change) each run measures each of them; the runs are interleaved.
+# Usage: measure_window.sh BUILD_DIR... RUNS=n for another count than five.
 set -euo pipefail
 builds=()
 for b in "$@"; do builds+=("$(realpath "$b")"); done
@@ -70,7 +71,7 @@ measure_tot1() {
     c1=$(cpu_ns "$pid")
     record "$route.cpu" "$(awk -v a=$((c1 - c0)) 'BEGIN { printf "%.2f", a / 5e9 * 100 }')"
     record "$route.peak" "$(peak_kib "$pid")"
-    xdotool key --window "$window" b || true # a window SDL replaced late: the run goes on
+    xdotool key --window "$window" b || true # a window gone early: the run goes on
     sleep 6 # the letter's clip and the board's transition
     : >"$work/latency.log" # from here only digits given while the board waits for one
     for key in 1 2 4; do

@@ -8,26 +8,17 @@
 #include "kit/host/viewport.h"
 #include "kit/keyboard/keyboard.h"
 #include "kit/video/palette.h"
+#include "tests/support/window_check.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A screen where neighbouring pixels differ, so that a pixel taken from one place off shows.
-std::vector<uint8_t> pattern() {
-    std::vector<uint8_t> p(kit::screen_width * kit::screen_height);
-    for (int y = 0; y < kit::screen_height; ++y)
-        for (int x = 0; x < kit::screen_width; ++x)
-            p[size_t(y * kit::screen_width + x)] = uint8_t((x * 5 + y * 3 + x / 7 + y / 11) % 16);
-    return p;
-}
 
 // The window pixels that differ from the screen under them (or from black in the letterbox).
 int wrong_pixels(SDL_Window* window, const std::vector<uint8_t>& screen) {
@@ -102,14 +93,6 @@ TEST(SdlFrame, EveryWindowPixelShowsTheScreenPixelAClickThereReaches) {
     kit::host().close_display();
 }
 
-std::vector<std::string> lines_of(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 TEST(SdlFrame, TheLatencyLogHasALineForEachKeyPressAnsweredByAPresentation) {
     headless::start();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -129,13 +112,7 @@ TEST(SdlFrame, TheLatencyLogHasALineForEachKeyPressAnsweredByAPresentation) {
     EXPECT_TRUE(lines_of(log).empty()) << "logged before the screen answered";
     kit::host().present(screen.data());
     kit::host().present(screen.data());
-    const std::vector<std::string> lines = lines_of(log);
-    ASSERT_EQ(lines.size(), 2u);
-    for (const std::string& line : lines) {
-        const int ms = std::stoi(line);
-        EXPECT_GE(ms, 30) << "the time from the key event, not from its reading";
-        EXPECT_LT(ms, 10000);
-    }
+    expect_latency_lines(log, 2, 30);
     kit::host().close_display();
     unsetenv("TOT1_LATENCY_LOG");
 }

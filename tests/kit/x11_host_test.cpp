@@ -6,6 +6,7 @@
 #include "kit/host/viewport.h"
 #include "kit/host/x11/x11_host.h"
 #include "kit/video/palette.h"
+#include "tests/support/window_check.h"
 
 #include <gtest/gtest.h> // before Xlib, whose None macro it would meet
 
@@ -16,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,15 +35,6 @@ const kit::HostInput input = {
     [](int x, int y) { received.points.emplace_back(x, y); },
     [] { ++received.closes; },
 };
-
-// A screen where neighbouring pixels differ, so that a pixel taken from one place off shows.
-std::vector<uint8_t> pattern() {
-    std::vector<uint8_t> p(kit::screen_width * kit::screen_height);
-    for (int y = 0; y < kit::screen_height; ++y)
-        for (int x = 0; x < kit::screen_width; ++x)
-            p[size_t(y * kit::screen_width + x)] = uint8_t((x * 5 + y * 3 + x / 7 + y / 11) % 16);
-    return p;
-}
 
 class X11Host : public testing::Test {
   protected:
@@ -237,14 +228,6 @@ TEST_F(X11Host, KeysClicksAndTheCloseButtonReachTheProgram) {
     EXPECT_TRUE(wait_for([] { return received.closes == 1; }));
 }
 
-std::vector<std::string> lines_of(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 TEST_F(X11Host, TheLatencyLogHasALineForEachKeyPressAnsweredByAPresentation) {
     kit::host().close_display(); // the log is named before the window opens
     const std::string log = testing::TempDir() + "tot1_x11_latency.log";
@@ -264,13 +247,7 @@ TEST_F(X11Host, TheLatencyLogHasALineForEachKeyPressAnsweredByAPresentation) {
     EXPECT_TRUE(lines_of(log).empty()) << "logged before the screen answered";
     kit::host().present(screen.data());
     kit::host().present(screen.data());
-    const std::vector<std::string> lines = lines_of(log);
-    ASSERT_EQ(lines.size(), 2u);
-    for (const std::string& line : lines) {
-        const int ms = std::stoi(line);
-        EXPECT_GE(ms, 30) << "the time from reading the key, not from the presentation";
-        EXPECT_LT(ms, 10000);
-    }
+    expect_latency_lines(log, 2, 30);
     unsetenv("TOT1_LATENCY_LOG");
 }
 

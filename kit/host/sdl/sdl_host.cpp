@@ -7,6 +7,7 @@
 #include "kit/host/sdl/sdl_host.h"
 
 #include "kit/host/sdl/child.h"
+#include "kit/host/sdl/latency_log.h"
 #include "kit/host/sdl/local_time.h"
 #include "kit/host/sdl/sdl_audio.h"
 #include "kit/host/sdl/sdl_frame.h"
@@ -17,7 +18,6 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,21 +31,12 @@ static SDL_Window* window = nullptr;
 static Display* x_display = nullptr;                // the window's X connection, under X11
 static uint8_t shown[screen_width * screen_height]; // the screen last presented
 
-static std::FILE* latency_log = nullptr;
-static uint32_t pressed_at[32]; // timestamps of the key presses the screen has not answered yet
-static int presses_waiting = 0;
-
 static void show() {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return;
     draw_screen(surface, shown);
     SDL_UpdateWindowSurface(window);
-    if (presses_waiting == 0) return;
-    const uint32_t now = SDL_GetTicks();
-    for (int k = 0; k < presses_waiting; ++k)
-        std::fprintf(latency_log, "%u\n", unsigned(now - pressed_at[k]));
-    std::fflush(latency_log);
-    presses_waiting = 0;
+    latency_log::presented(SDL_GetTicks64());
 }
 
 // SDL's input-method support asks D-Bus for the session bus; where none is to be found, D-Bus
@@ -96,8 +87,7 @@ static bool open_display() {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
         x_display = info.info.x11.display;
-    if (const char* path = std::getenv("TOT1_LATENCY_LOG"); path && !latency_log)
-        latency_log = std::fopen(path, "a");
+    latency_log::open();
     system_arrow(true);
     std::memset(shown, 0, sizeof shown);
     show();
@@ -111,9 +101,7 @@ static void close_display() {
     window = nullptr;
     x_display = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (latency_log) std::fclose(latency_log);
-    latency_log = nullptr;
-    presses_waiting = 0;
+    latency_log::close();
 }
 
 static void present(const uint8_t* pixels) {
@@ -135,8 +123,7 @@ static void take_key(const SDL_KeyboardEvent& event, const HostInput& in) {
     }
     const Set1Key key = set1_key(event.keysym);
     if (key.code == 0) return;
-    if (pressed && !event.repeat && latency_log && presses_waiting < 32)
-        pressed_at[presses_waiting++] = event.timestamp;
+    if (pressed && !event.repeat) latency_log::key_pressed(event.timestamp);
     if (key.grey) in.key_byte(0xE0);
     in.key_byte(pressed ? key.code : uint8_t(key.code | 0x80)); // break code: bit 7 set
 }

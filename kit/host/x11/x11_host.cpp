@@ -5,6 +5,7 @@
 #include "kit/host/x11/x11_host.h"
 
 #include "kit/host/sdl/child.h"
+#include "kit/host/sdl/latency_log.h"
 #include "kit/host/sdl/local_time.h"
 #include "kit/host/sdl/scale.h"
 #include "kit/host/sdl/sdl_module.h"
@@ -20,7 +21,6 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -63,10 +63,6 @@ static bool held[256];                              // keys down, by keycode: a 
 static bool full_screen = false;
 static XRectangle windowed; // where the window was before it took the whole screen
 
-static std::FILE* latency_log = nullptr;
-static uint64_t pressed_at[32]; // when the key presses the screen has not answered were read
-static int presses_waiting = 0;
-
 // A request that failed (a window gone under a late request) is no reason to end the program.
 static int ignore_error(Display*, XErrorEvent*) {
     return 0;
@@ -83,12 +79,7 @@ static void show() {
     }
     scale_screen(shown, window_w, window_h, colours, black, put_row, nullptr);
     put_image(display, window, gc, image);
-    if (presses_waiting == 0) return;
-    const uint64_t now = local_time::now_us();
-    for (int k = 0; k < presses_waiting; ++k)
-        std::fprintf(latency_log, "%u\n", unsigned((now - pressed_at[k]) / 1000));
-    std::fflush(latency_log);
-    presses_waiting = 0;
+    latency_log::presented(local_time::now_us() / 1000);
 }
 
 // Names the window, offers the close button's message, and says which program it belongs to
@@ -163,8 +154,7 @@ static bool open_display() {
     XDefineCursor(display, window, arrow);
     std::memset(held, 0, sizeof held);
     full_screen = false;
-    if (const char* path = std::getenv("TOT1_LATENCY_LOG"); path && !latency_log)
-        latency_log = std::fopen(path, "a");
+    latency_log::open();
     std::memset(shown, 0, sizeof shown);
     return true;
 }
@@ -178,9 +168,7 @@ static void close_display() {
     XCloseDisplay(display);
     display = nullptr;
     window = 0;
-    if (latency_log) std::fclose(latency_log);
-    latency_log = nullptr;
-    presses_waiting = 0;
+    latency_log::close();
 }
 
 static void present(const uint8_t* pixels) {
@@ -238,8 +226,7 @@ static void take_key(XKeyEvent& event, const HostInput& in) {
     }
     const Set1Key key = x11_set1_key(keycode, keysym);
     if (key.code == 0) return;
-    if (pressed && !repeat && latency_log && presses_waiting < 32)
-        pressed_at[presses_waiting++] = local_time::now_us();
+    if (pressed && !repeat) latency_log::key_pressed(local_time::now_us() / 1000);
     if (key.grey) in.key_byte(0xE0);
     in.key_byte(pressed ? key.code : uint8_t(key.code | 0x80)); // break code: bit 7 set
 }

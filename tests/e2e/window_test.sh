@@ -22,7 +22,7 @@ start_program() { # arguments for TOT1.EXE
     # before it is focused, and then the search begins again.
     for _ in $(seq 5); do
         window=$(timeout 20 xdotool search --sync --onlyvisible --name '^TOT1$' 2>/dev/null |
-            head -n 1) && [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null &&
+            head -n 1) && [ -n "$window" ] && timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null &&
             return 0
         sleep 0.2
     done

@@ -50,7 +50,7 @@ start_tot1() {
     pids+=("$program")
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^TOT1$' | head -n 1) ||
         fail "no window appeared: $(cat "$work/err.txt")"
-    xdotool windowfocus --sync "$window"
+    timeout 20 xdotool windowfocus --sync "$window" || fail "the window $window did not take the focus"
 }
 same_screen() { # reference.png
     import -window "$window" "$work/shot.png" 2>/dev/null &&

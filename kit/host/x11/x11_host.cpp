@@ -83,7 +83,7 @@ static void show() {
 }
 
 // Names the window, offers the close button's message, and says which program it belongs to
-// (the class names the desktop entry, so that a dock shows the program's icon).
+// (the class is the desktop entry's StartupWMClass, so that a dock shows the program's icon).
 static void describe_window() {
     char title[] = "TOT1";
     char* titles[] = {title};

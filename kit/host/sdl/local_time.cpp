@@ -5,6 +5,8 @@
 #include <ctime>
 #include <thread>
 
+#include <poll.h>
+
 namespace kit::local_time {
 
 uint64_t now_us() {
@@ -32,6 +34,17 @@ HostDate today() {
 void sleep_until(uint64_t us) {
     const uint64_t now = now_us();
     if (us > now) std::this_thread::sleep_for(std::chrono::microseconds(us - now));
+}
+
+void sleep_until_input(int fd, uint64_t us) {
+    const uint64_t now = now_us();
+    if (us <= now) return;
+    if (us - now < 1000) { // below the resolution of poll
+        sleep_until(us);
+        return;
+    }
+    pollfd input{fd, POLLIN, 0};
+    poll(&input, 1, int((us - now) / 1000));
 }
 
 } // namespace kit::local_time

@@ -22,7 +22,6 @@
 #include <cstring>
 #include <string>
 
-#include <poll.h>
 #include <unistd.h>
 
 namespace kit {
@@ -157,20 +156,18 @@ static void poll_events(const HostInput& in) {
 
 // Sleeps until `us` or until a window event arrives.
 static void wait_until(uint64_t us) {
-    const uint64_t now = local_time::now_us();
-    if (us <= now) return;
-    const uint64_t left = us - now;
-    if (window && left >= 1000 && x_display) {
+    if (window && x_display) {
         // SDL's own wait sends its window a wake-up through a second connection for each event
         // it reads; when the window is destroyed before the server takes that wake-up, the
         // server answers with an error for which Xlib ends the program. So the wait is here.
         XFlush(x_display);
-        if (XPending(x_display) == 0) {
-            pollfd connection{ConnectionNumber(x_display), POLLIN, 0};
-            poll(&connection, 1, int(left / 1000));
-        }
+        if (XPending(x_display) == 0)
+            local_time::sleep_until_input(ConnectionNumber(x_display), us);
         return;
     }
+    const uint64_t now = local_time::now_us();
+    if (us <= now) return;
+    const uint64_t left = us - now;
     if (window && left >= 1000) {
         SDL_WaitEventTimeout(nullptr, int(left / 1000));
         return;

@@ -25,8 +25,6 @@
 #include <cstring>
 #include <unistd.h>
 
-#include <poll.h>
-
 namespace kit {
 
 static Display* display = nullptr;
@@ -296,18 +294,12 @@ static void poll_events(const HostInput& in) {
 
 // Sleeps until `us` or until an event arrives from the server.
 static void wait_until(uint64_t us) {
-    const uint64_t now = local_time::now_us();
-    if (us <= now) return;
-    const uint64_t left = us - now;
-    if (display && left >= 1000) {
-        XFlush(display);
-        if (XPending(display) == 0) {
-            pollfd connection{ConnectionNumber(display), POLLIN, 0};
-            poll(&connection, 1, int(left / 1000));
-        }
+    if (!display) {
+        local_time::sleep_until(us);
         return;
     }
-    local_time::sleep_until(us);
+    XFlush(display);
+    if (XPending(display) == 0) local_time::sleep_until_input(ConnectionNumber(display), us);
 }
 
 static const Host x11_table = {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The libraries each program of the run directory asks the loader for (its dynamic section):
 # AdPlug and libsndfile are linked by the decoders' module alone, which TOT1.EXE loads when it
-# first reads a clip or a tune; neither TOT1.EXE nor a clip program links them.
+# first reads a clip or a tune; neither TOT1.EXE nor a clip program links them. SDL2 is linked by
+# the clip programs and by the module TOT1.EXE loads when it first needs SDL, not by TOT1.EXE,
+# whose window must not wait for it.
 # Usage: clip_links.sh RUN_DIR
 set -euo pipefail
 run_dir=$1
@@ -12,6 +14,12 @@ for lib in libadplug libsndfile; do
     grep -q "^$lib" <<<"$module" || { echo "tot1codecs.so does not link $lib: $module"; exit 1; }
 done
 
+grep -q "^libSDL2" <<<"$(needed "$run_dir/tot1sdl.so")" || { echo "tot1sdl.so does not link SDL2"; exit 1; }
+if needed "$run_dir/TOT1.EXE" | grep '^libSDL2'; then
+    echo "TOT1.EXE links SDL2"
+    exit 1
+fi
+
 programs=0
 for exe in "$run_dir"/*.exe "$run_dir"/*.EXE; do
     programs=$((programs + 1))
@@ -21,4 +29,4 @@ for exe in "$run_dir"/*.exe "$run_dir"/*.EXE; do
     fi
 done
 [ "$programs" -gt 1 ] || { echo "no clip programs in $run_dir"; exit 1; }
-echo "TOT1.EXE and $((programs - 1)) clip programs, none linking AdPlug or libsndfile"
+echo "TOT1.EXE (without SDL2) and $((programs - 1)) clip programs, none linking AdPlug or libsndfile"

@@ -261,12 +261,9 @@ static void poll_events(const HostInput& in) {
         case Expose:
             if (event.xexpose.count == 0) show();
             break;
-        case ConfigureNotify:
-            if (event.xconfigure.width != window_w || event.xconfigure.height != window_h) {
-                window_w = event.xconfigure.width;
-                window_h = event.xconfigure.height;
-                show();
-            }
+        case ConfigureNotify: // a new size exposes the whole window, which then draws it
+            window_w = event.xconfigure.width;
+            window_h = event.xconfigure.height;
             break;
         case KeyPress:
         case KeyRelease:

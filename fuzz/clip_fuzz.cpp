@@ -2,8 +2,8 @@
 // the PC model and the headless host. The block (zero-filled up to a whole header, which the
 // program's memory always holds) lies in a load image with as much room again and the guard's
 // worth more; byte 6 (a reserved header field the player never reads) picks the machine. The
-// space bar is pressed every half second of machine time, so a long clip ends early. The sound
-// made is let go, not kept.
+// space bar is pressed every half second of machine time, so a long clip ends early. No audio
+// device opens: the speaker model follows the line unheard.
 #include "kit/pc/pc.h"
 #include "speaker/speaker.h"
 #include "tests/speaker/player_run.h"

@@ -243,7 +243,7 @@ void speaker_level(SpeakerTime t, bool high) {
     finish_frames(int64_t(std::ceil(t - half_width)));
     const double delta = to - s.level;
     s.level = to;
-    add_step(s, t, float(delta));
+    if (heard) add_step(s, t, float(delta)); // unheard, the frames are let go as they are made
 }
 
 void speaker_render(SpeakerTime t) {

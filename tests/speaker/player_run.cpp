@@ -47,7 +47,7 @@ LoadImage::~LoadImage() {
 
 void power_on(LoadImage& image, const kit::PcProfile& profile, double tick_phase, bool keep) {
     headless::Options host;
-    host.keep_audio = keep;
+    host.audio = keep;
     headless::start(host);
     playerreset();
     loadimage = image.memory();

@@ -44,7 +44,8 @@ constexpr double usual_tick_phase = 0.37;
 
 // Starts a fresh headless host (audio captured) and the machine, and points the player at the
 // image, its globals fresh. Keys may be added with kit::pc_key_at before run_player. With `keep`
-// false the audio and the port 61h writes are made but not kept (loop_span has nothing to read).
+// false no audio device opens and the port 61h writes are not kept (loop_span has nothing to
+// read).
 void power_on(LoadImage& image, const kit::PcProfile& profile, double tick_phase = usual_tick_phase,
               bool keep = true);
 

@@ -41,8 +41,7 @@ struct Machine {
     uint8_t requests = 0, mask = mask_at_power_on;
     uint8_t port61 = port61_at_power_on;
     std::deque<KeyByte> keys_coming;
-    bool key_latched = false;     // the controller holds a byte until its interrupt has been served
-    uint64_t next_key = no_event; // when the controller sends its next byte
+    bool key_latched = false; // the controller holds a byte until its interrupt has been served
     uint8_t key_data = 0;
     interrupt_handler vectors[256] = {};
     uint32_t bios_ticks = 0;
@@ -54,11 +53,6 @@ struct Machine {
 Machine m;
 
 void advance(uint64_t cycles);
-
-// Called whenever the keys coming or the latch change.
-void schedule_key() {
-    m.next_key = !m.key_latched && !m.keys_coming.empty() ? m.keys_coming.front().cycle : no_event;
-}
 
 uint64_t tick_cycle(uint64_t k) {
     const double phase = m.options.tick_phase;
@@ -96,17 +90,16 @@ void take_interrupts() {
         m.interrupts = false;
         advance(m.profile->interrupt);
         m.vectors[timer ? 8 : 9]();
-        if (!timer) {
-            m.key_latched = false; // served: the controller may send the next byte
-            schedule_key();
-        }
+        if (!timer) m.key_latched = false; // served: the controller may send the next byte
         m.in_interrupt = false;
         m.interrupts = true; // iret restores the flag
     }
 }
 
 uint64_t next_event() {
-    return std::min(std::min(m.next_tick, m.next_pace), m.next_key);
+    uint64_t at = std::min(m.next_tick, m.next_pace);
+    if (!m.key_latched && !m.keys_coming.empty()) at = std::min(at, m.keys_coming.front().cycle);
+    return at;
 }
 
 void pace() {
@@ -116,7 +109,6 @@ void pace() {
         pc_input_read(m.input);
         for (uint8_t scan : m.input)
             m.keys_coming.push_back({m.clock, scan});
-        schedule_key();
     }
 }
 
@@ -130,11 +122,10 @@ void serve_events() {
         m.next_pace += m.pace_step;
         pace();
     }
-    if (m.clock >= m.next_key) {
+    if (!m.key_latched && !m.keys_coming.empty() && m.keys_coming.front().cycle <= m.clock) {
         m.key_data = m.keys_coming.front().scan;
         m.keys_coming.pop_front();
         m.key_latched = true;
-        schedule_key();
         m.requests |= irq_keyboard;
     }
     take_interrupts();
@@ -210,7 +201,6 @@ void pc_key_at(double us, uint8_t scan) {
     auto at = std::upper_bound(m.keys_coming.begin(), m.keys_coming.end(), cycle,
                                [](uint64_t c, const KeyByte& k) { return c < k.cycle; });
     m.keys_coming.insert(at, KeyByte{cycle, scan});
-    schedule_key();
 }
 
 uint32_t pc_bios_ticks() {

@@ -16,21 +16,6 @@ export LC_ALL=C SDL_AUDIODRIVER=dummy
 
 now_ms() { date +%s%3N; }
 
-# The program's window once it has settled (the renderer may replace the first one).
-find_window() {
-    local first second
-    for _ in $(seq 40); do
-        first=$(xdotool search --onlyvisible --name '^TOT1$' 2>/dev/null | tail -n 1) || true
-        sleep 0.5
-        second=$(xdotool search --onlyvisible --name '^TOT1$' 2>/dev/null | tail -n 1) || true
-        if [ -n "$first" ] && [ "$first" = "$second" ]; then
-            echo "$first"
-            return 0
-        fi
-    done
-    return 1
-}
-
 # What became of a program whose window did not appear: still running, or its exit status and
 # error output.
 what_of() {

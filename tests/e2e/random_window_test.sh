@@ -37,22 +37,6 @@ check_reports() { # what
 $(reports)"
 }
 
-# The program's window once it has settled (the renderer may replace the first one), focused.
-find_window() {
-    local first second
-    for _ in $(seq 60); do
-        first=$(xdotool search --onlyvisible --name '^TOT1$' 2>/dev/null | tail -n 1) || true
-        sleep 0.5
-        second=$(xdotool search --onlyvisible --name '^TOT1$' 2>/dev/null | tail -n 1) || true
-        if [ -n "$first" ] && [ "$first" = "$second" ]; then
-            timeout 10 xdotool windowfocus --sync "$first" 2>/dev/null || true
-            echo "$first"
-            return 0
-        fi
-    done
-    return 1
-}
-
 # One thing a child does: mostly a key, sometimes a burst of keys, a click or a long pause.
 child_acts() {
     local roll=$((RANDOM % 100))

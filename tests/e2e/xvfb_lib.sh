@@ -1,5 +1,5 @@
 # Shared by the tests that run TOT1 in a window (sourced): a work folder and the processes that
-# end with it, a way to fail, and an Xvfb display of the test's own.
+# end with it, a way to fail, an Xvfb display of the test's own, and the program's window.
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -22,4 +22,21 @@ start_xvfb() {
     pids+=($!)
     export DISPLAY=$display
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# Prints the program's window once it has settled (the renderer may replace the first one), and
+# focuses it.
+find_window() {
+    local first second
+    for _ in $(seq 60); do
+        first=$(xdotool search --onlyvisible --name '^TOT1$' 2>/dev/null | tail -n 1) || true
+        sleep 0.5
+        second=$(xdotool search --onlyvisible --name '^TOT1$' 2>/dev/null | tail -n 1) || true
+        if [ -n "$first" ] && [ "$first" = "$second" ]; then
+            timeout 10 xdotool windowfocus --sync "$first" 2>/dev/null || true
+            echo "$first"
+            return 0
+        fi
+    done
+    return 1
 }

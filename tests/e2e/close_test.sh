@@ -16,18 +16,6 @@ export LC_ALL=C SDL_AUDIODRIVER=dummy
 
 now_ms() { date +%s%3N; }
 
-# What became of a program whose window did not appear: still running, or its exit status and
-# error output.
-what_of() {
-    local status=0
-    if kill -0 "$1" 2>/dev/null; then
-        echo "TOT1.EXE still runs: $(cat "$work/err.txt")"
-        return
-    fi
-    wait "$1" || status=$?
-    echo "TOT1.EXE ended with status $status: $(cat "$work/err.txt")"
-}
-
 # close_at ROUTE_ARGS... -- KEY@SECONDS... CLOSE_SECONDS: starts TOT1.EXE, types each key at its
 # time after the window appears, closes the window at CLOSE_SECONDS and measures the end.
 close_at() {
@@ -54,7 +42,7 @@ close_at() {
     took=$("$close_tool" "$window" "$program") || fail "TOT1.EXE ${args[*]} still runs 5 s after the close at $at s"
     ((took <= limit_ms)) || fail "TOT1.EXE ${args[*]} took $took ms to end after the close at $at s"
     wait "$program" 2>/dev/null || true
-    if pgrep -f "$work/play/" >/dev/null; then fail "a clip program runs after the close at $at s"; fi
+    if clip_program_runs; then fail "a clip program runs after the close at $at s"; fi
     echo "closed at $at s (${args[*]:-card} ${keys[*]}): ended in $took ms"
 }
 

@@ -52,8 +52,7 @@ child_acts() {
         done
         xdotool key --delay $((RANDOM % 15)) "${burst[@]}" 2>/dev/null || true
     elif ((roll < 95)); then
-        read -r ww wh < <(xdotool getwindowgeometry "$window" 2>/dev/null |
-            awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }') || return 0
+        window_size || return 0
         pick 1 1 1 1 2 3 4 5
         xdotool mousemove --window "$window" $((RANDOM % ww)) $((RANDOM % wh)) click "$picked" \
             2>/dev/null || true
@@ -62,7 +61,7 @@ child_acts() {
     fi
 }
 
-visits=0 closes=0 goodbyes=0 ends_ms=()
+visits=0 ends_ms=()
 end_at=$(($(date +%s) + seconds))
 while (($(date +%s) < end_at)); do
     visits=$((visits + 1))
@@ -71,7 +70,7 @@ while (($(date +%s) < end_at)); do
     (cd "$work/play" && exec ./TOT1.EXE "${route[@]}" >/dev/null 2>"$work/err.txt") &
     program=$!
     pids+=("$program")
-    window=$(find_window) || fail "visit $visits ($what): no window appeared: $(cat "$work/err.txt")"
+    window=$(find_window) || fail "visit $visits ($what): no window appeared; $(what_of "$program")"
     # Mostly a visit of some seconds, now and then one closed while the program is starting.
     stay=$((RANDOM % 10 == 0 ? 0 : 3 + RANDOM % 40))
     leave_at=$(($(date +%s) + stay))
@@ -80,19 +79,15 @@ while (($(date +%s) < end_at)); do
         took=$("$close_tool" "$window" "$program") ||
             fail "visit $visits ($what): TOT1.EXE still runs 5 s after its window was closed"
         ends_ms+=("$took")
-        closes=$((closes + 1))
-    else
-        goodbyes=$((goodbyes + 1))
     fi
     status=0
     wait "$program" || status=$?
     [ "$status" = 0 ] || fail "visit $visits ($what): TOT1.EXE ended with status $status: $(cat "$work/err.txt")
 $(reports)"
-    for _ in $(seq 20); do pgrep -f "$work/play/" >/dev/null || break; sleep 0.1; done
-    pgrep -f "$work/play/" >/dev/null && fail "visit $visits ($what): a clip program runs after the end"
+    if clip_program_runs; then fail "visit $visits ($what): a clip program runs after the end"; fi
     check_reports "visit $visits ($what)"
 done
-median=$(printf '%s\n' "${ends_ms[@]}" | sort -n | awk '{ a[NR] = $1 } END { print NR ? a[int((NR + 1) / 2)] : "-" }')
-slowest=$(printf '%s\n' "${ends_ms[@]}" | sort -n | tail -n 1)
-echo "$visits visits: $closes closed (ended in median $median ms, at most $slowest ms), $goodbyes said goodbye"
+read -r median slowest < <(printf '%s\n' "${ends_ms[@]}" | sort -n |
+    awk 'NF { a[++n] = $1 } END { print n ? a[int((n + 1) / 2)] " " a[n] : "- -" }')
+echo "$visits visits: ${#ends_ms[@]} closed (ended in median $median ms, at most $slowest ms), $((visits - ${#ends_ms[@]})) said goodbye"
 echo "e2e random window test passed"

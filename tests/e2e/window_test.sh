@@ -83,8 +83,7 @@ notice_lines() { wc -l <"$work/out.txt"; }
 
 # Where the 640×480 screen lies in the window: as large as fits, centred between black bars.
 viewport() {
-    read -r ww wh < <(xdotool getwindowgeometry "$window" |
-        awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }')
+    window_size
     if [ $((ww * 480)) -ge $((wh * 640)) ]; then
         vw=$((wh * 640 / 480)) vh=$wh
     else

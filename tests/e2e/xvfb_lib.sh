@@ -1,5 +1,6 @@
 # Shared by the tests that run TOT1 in a window (sourced): a work folder and the processes that
-# end with it, a way to fail, an Xvfb display of the test's own, and the program's window.
+# end with it, a way to fail, an Xvfb display of the test's own, the program's window, what became
+# of the program and whether a clip program of its folder still runs.
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -40,3 +41,24 @@ find_window() {
     done
     return 1
 }
+
+# Sets ww and wh to the size of the window in $window.
+window_size() {
+    read -r ww wh < <(xdotool getwindowgeometry "$window" 2>/dev/null |
+        awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }')
+}
+
+# What became of a program started in $work/play with its error output in $work/err.txt: still
+# running, or its exit status and error output.
+what_of() {
+    local status=0
+    if kill -0 "$1" 2>/dev/null; then
+        echo "TOT1.EXE still runs: $(cat "$work/err.txt")"
+        return
+    fi
+    wait "$1" || status=$?
+    echo "TOT1.EXE ended with status $status: $(cat "$work/err.txt")"
+}
+
+# True while a program of $work/play runs (the clip programs are started by their full path).
+clip_program_runs() { pgrep -f "$work/play/" >/dev/null; }

@@ -163,7 +163,9 @@ case_options() {
     run --help
     [ $status = 0 ] && grep -q '^Usage: tot1' "$out" || fail "--help: $status"
     run --version
-    [ $status = 0 ] && grep -qx 'tot1 [0-9.]*' "$out" || fail "--version: $(cat "$out")"
+    [ $status = 0 ] && head -n 1 "$out" | grep -qx 'tot1 [0-9][0-9.]*' &&
+        grep -q '^License GPLv3+: GNU GPL version 3 or later' "$out" ||
+        fail "--version: $(cat "$out")"
     [ ! -e "$folder" ] || fail "--help or --version made the folder"
     run --sound-card
     [ $status = 2 ] && grep -q 'unknown option: --sound-card' "$err" || fail "unknown option: $status"

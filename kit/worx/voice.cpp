@@ -97,6 +97,7 @@ int16_t VOCPlaying() {
         left = kit::clip.size() - kit::clip_pos;
     }
     if (left)
-        kit::idle_poll(kit::now_us() + (left * 1'000'000 + kit::audio_rate - 1) / kit::audio_rate);
+        kit::idle_poll(kit::now_us() +
+                       (uint64_t(left) * 1'000'000 + kit::audio_rate - 1) / kit::audio_rate);
     return left ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/host/headless/headless.h"
+#include "kit/time/clock.h"
 #include "kit/worx/worx.h"
 #include "tests/worx/worx_files.h"
 
@@ -54,6 +55,22 @@ TEST_F(VoiceTest, ClipLastsExactlyItsLength) {
             ASSERT_EQ(a[i], 0) << "at " << i - start;
     }
     EXPECT_EQ(out_length(12048), 48000u); // a 12048-sample clip lasts one second
+}
+
+// A poll sleeps one step of the host while much of the clip is left, and no less, whatever the
+// length: 1078 samples play as 4295 output frames, whose length in microseconds, counted in
+// 32 bits, would wrap to almost nothing.
+TEST_F(VoiceTest, PollWhileTheClipPlaysSleepsAWholeStep) {
+    for (size_t n : {size_t(1078), size_t(12048), size_t(60000)}) {
+        SCOPED_TRACE(n);
+        write_voc("clip.voc", std::vector<uint8_t>(n, 200));
+        ASSERT_EQ(PlayVOCFile("clip.voc", 255), 0);
+        EXPECT_NE(VOCPlaying(), 0); // the first poll after other work does not sleep
+        const uint64_t before = kit::now_us();
+        EXPECT_NE(VOCPlaying(), 0);
+        EXPECT_EQ(kit::now_us() - before, 1000u);
+        wait_clip(captured());
+    }
 }
 
 TEST_F(VoiceTest, NewClipCutsTheOldOne) {

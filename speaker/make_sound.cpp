@@ -1,6 +1,7 @@
-// The builder: turns a Creative Voice clip into a sound block (header, samples, guard) and the
-// source that places it in a clip program's load image.
-//   make_sound [--packed] CLIP.voc BLOCK.snd BLOCK.cpp
+// The builder: turns a Creative Voice clip into a sound block (header, samples, guard), the
+// source that places it in a clip program's load image, and the same load image as a program
+// image file, for a parent that runs the player inside itself.
+//   make_sound [--packed] CLIP.voc BLOCK.snd BLOCK.cpp IMAGE
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/dos/program_image.h"
 #include "speaker/block.h"
 
 static std::vector<uint8_t> readfile(const char* name) {
@@ -40,12 +42,32 @@ static std::string placement(const std::string& block, size_t room) {
            ")\");\n";
 }
 
+static void put32(std::vector<uint8_t>& b, uint32_t v) {
+    for (int k = 0; k < 4; ++k)
+        b.push_back(uint8_t(v >> (8 * k)));
+}
+
+// The load image the placement lays out, as a program image file: the block 10 bytes into the
+// memory, the room after it and the padding to 16 bytes left to the zeros of the memory.
+static std::vector<uint8_t> programimage(const std::vector<uint8_t>& block, size_t room) {
+    const uint32_t entry = 10;
+    const uint32_t stored = uint32_t(entry + block.size());
+    const uint32_t size = uint32_t((stored + room + 15) & ~size_t(15));
+    std::vector<uint8_t> image(std::begin(kit::image_signature), std::end(kit::image_signature));
+    put32(image, entry);
+    put32(image, size);
+    put32(image, stored);
+    image.resize(image.size() + entry, 0);
+    image.insert(image.end(), block.begin(), block.end());
+    return image;
+}
+
 int main(int argc, char** argv) {
     int a = 1;
     const bool packs = argc > 1 && std::strcmp(argv[1], "--packed") == 0;
     if (packs) ++a;
-    if (argc - a != 3) {
-        std::fprintf(stderr, "usage: make_sound [--packed] CLIP.voc BLOCK.snd BLOCK.cpp\n");
+    if (argc - a != 4) {
+        std::fprintf(stderr, "usage: make_sound [--packed] CLIP.voc BLOCK.snd BLOCK.cpp IMAGE\n");
         return 2;
     }
     std::vector<uint8_t> samples;
@@ -62,5 +84,8 @@ int main(int argc, char** argv) {
         .write(reinterpret_cast<const char*>(block.data()), long(block.size()));
     const size_t room = packs ? data.size() + 16 : 0; // unpacking doubles the samples in place
     std::ofstream(argv[a + 2]) << placement(argv[a + 1], room);
+    const std::vector<uint8_t> image = programimage(block, room);
+    std::ofstream(argv[a + 3], std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), long(image.size()));
     return 0;
 }

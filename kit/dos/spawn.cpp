@@ -1,8 +1,10 @@
 // Running a child program of the current directory and waiting for it on the kit clock, with
-// the window kept alive and every keyboard byte forwarded to the child.
+// the window kept alive and every keyboard byte forwarded to the child: a program image inside
+// this process, any other program through the host.
 #include "kit/dos/spawn.h"
 
 #include "kit/dos/dos.h"
+#include "kit/dos/program_image.h"
 #include "kit/host/host.h"
 #include "kit/keyboard/keyboard.h"
 #include "kit/reset.h"
@@ -36,6 +38,7 @@ void spawn_reset() {
 } // namespace
 
 void stop_child() {
+    stop_program_image();
     if (!child_running) return;
     host().stop_child();
     child_running = false;
@@ -43,12 +46,13 @@ void stop_child() {
 }
 
 int spawn_program(const std::string& path, const std::vector<std::string>& args) {
+    screen_present_if_due(); // what was drawn shows while the child starts
+    if (is_program_image(path)) return run_program_image(path);
     std::vector<const char*> argv{path.c_str()};
     for (const std::string& a : args)
         argv.push_back(a.c_str());
     argv.push_back(nullptr);
     const Host& h = host();
-    screen_present_if_due(); // what was drawn shows while the child starts
     if (!h.start_child(path.c_str(), argv.data())) return -1;
     child_running = true;
     set_key_forward(h.child_key);

@@ -47,7 +47,7 @@ struct Machine {
     uint32_t bios_ticks = 0;
     int bios_keys = 0;
     std::vector<PcPortWrite> port61_log;
-    std::vector<uint8_t> input;
+    std::vector<uint8_t> input; // keyboard bytes read or forwarded, not yet sent
 };
 
 Machine m;
@@ -104,12 +104,10 @@ uint64_t next_event() {
 
 void pace() {
     speaker_pace(speaker_time());
-    if (m.options.keys == PcKeys::standard_input) {
-        m.input.clear();
-        pc_input_read(m.input);
-        for (uint8_t scan : m.input)
-            m.keys_coming.push_back({m.clock, scan});
-    }
+    if (m.options.keys == PcKeys::standard_input) pc_input_read(m.input);
+    for (uint8_t scan : m.input)
+        m.keys_coming.push_back({m.clock, scan});
+    m.input.clear();
 }
 
 // Everything due at the present cycle.
@@ -176,6 +174,17 @@ void pc_stop() {
     speaker_render(speaker_time());
     speaker_close(true);
     if (m.options.keys == PcKeys::standard_input) pc_input_close();
+}
+
+void pc_halt() {
+    if (!m.running) return;
+    m.running = false;
+    speaker_close(false);
+    if (m.options.keys == PcKeys::standard_input) pc_input_close();
+}
+
+void pc_forward_key(uint8_t scan) {
+    if (m.running && m.options.keys == PcKeys::parent) m.input.push_back(scan);
 }
 
 static void pc_reset() {
@@ -282,7 +291,9 @@ const uint8_t* biossysconfig(const uint8_t* preset) {
 }
 
 void dosexit(uint8_t code) {
+    void (*const to_parent)(uint8_t) = m.options.exit;
     kit::pc_stop();
+    if (to_parent) return to_parent(code);
     kit::exit_program(code);
 }
 

@@ -19,8 +19,10 @@ void disable(); // cli: interrupts wait
 // itself when the BIOS has no such service.
 const uint8_t* biossysconfig(const uint8_t* preset);
 
-// DOS 21h function 4Ch: the machine lets the sound out, and the program ends.
-[[noreturn]] void dosexit(uint8_t code);
+// DOS 21h function 4Ch: the machine lets the sound out, and the program ends: the process
+// exits, or, for a program that runs inside its parent (PcOptions::exit), the status goes to
+// the parent and dosexit returns, for the program's main to return at once.
+void dosexit(uint8_t code);
 
 // Pieces of the program's own code whose instructions the model charges as a whole; the spins
 // and the port accesses inside them are charged where they happen.
@@ -69,12 +71,15 @@ const PcProfile& pc_machine();
 enum class PcKeys {
     none,           // only those given by pc_key_at
     standard_input, // the parent's forwarded scan codes, or the terminal's keys when on one
+    parent,         // given by pc_forward_key: the program runs inside its parent
 };
 
 struct PcOptions {
     PcKeys keys = PcKeys::none;
     double tick_phase = 0.37; // how far into a tick period the machine starts, 0 to 1
     bool record_port61 = false;
+    // Where DOS's end of the program hands its status; null: the process exits.
+    void (*exit)(uint8_t code) = nullptr;
 };
 
 // Powers the machine on: vectors, mask and ports as the BIOS leaves them, the speaker open.
@@ -83,6 +88,13 @@ void pc_start(const PcProfile& profile, const PcOptions& options = {});
 // Powers it off: waits until what the speaker made has been heard, releases the speaker and the
 // terminal. Safe to call twice.
 void pc_stop();
+
+// Powers it off at once, without letting out what the speaker still holds (the parent is ending).
+void pc_halt();
+
+// A scan-code byte the parent forwards; the keyboard sends it at the machine's next millisecond
+// (PcKeys::parent).
+void pc_forward_key(uint8_t scan);
 
 // The running machine's profile.
 const PcProfile& pc_profile();

@@ -1,0 +1,232 @@
+// The clip programs run inside the main program as program images, on the speaker route on the
+// headless host: the images hold the native clip programs' load images, a clip plays its length
+// in virtual time and is heard, a key stops it and stays in the buffer, and a missing or damaged
+// program is passed over as a process that cannot start is.
+#include "fixture.h"
+
+#include "common/globals.h"
+#include "kit/dos/dos.h"
+#include "kit/dos/program_image.h"
+#include "kit/keyboard/keyboard.h"
+#include "kit/keyboard/keys.h"
+#include "sound/sound.h"
+#include "speaker/block.h"
+#include "speaker/speaker.h"
+
+#include <elf.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_file(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+}
+
+uint32_t little32(const std::vector<uint8_t>& b, size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+// The bytes of a native program's section of that name; empty when it has none.
+std::vector<uint8_t> elf_section(const std::vector<uint8_t>& elf, const char* name) {
+    if (elf.size() < sizeof(Elf64_Ehdr)) return {};
+    Elf64_Ehdr eh;
+    std::memcpy(&eh, elf.data(), sizeof eh);
+    auto section = [&](size_t k) {
+        Elf64_Shdr sh;
+        std::memcpy(&sh, elf.data() + eh.e_shoff + k * sizeof sh, sizeof sh);
+        return sh;
+    };
+    const Elf64_Shdr names = section(eh.e_shstrndx);
+    for (size_t k = 0; k < eh.e_shnum; ++k) {
+        const Elf64_Shdr sh = section(k);
+        const char* n = reinterpret_cast<const char*>(elf.data() + names.sh_offset + sh.sh_name);
+        if (std::strcmp(n, name) == 0)
+            return {elf.begin() + long(sh.sh_offset),
+                    elf.begin() + long(sh.sh_offset + sh.sh_size)};
+    }
+    return {};
+}
+
+// The memory a program image describes: its stored start, then zeros.
+std::vector<uint8_t> image_memory(const std::vector<uint8_t>& image) {
+    std::vector<uint8_t> memory(little32(image, 20), 0);
+    const uint32_t stored = little32(image, 24);
+    std::copy_n(image.begin() + long(kit::image_header_size), stored, memory.begin());
+    return memory;
+}
+
+double clip_seconds(const char* clip) {
+    std::vector<uint8_t> samples;
+    uint32_t rate = 1;
+    readvoc(read_file(fs::path(TOT1_RUN_DIR) / (std::string(clip) + ".voc")), samples, rate);
+    return double(samples.size()) / rate;
+}
+
+double rms(const std::vector<int16_t>& pcm, size_t from, size_t to) {
+    double sum = 0;
+    to = std::min(to, pcm.size());
+    for (size_t k = from; k < to; ++k)
+        sum += double(pcm[k]) * pcm[k];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
+
+size_t frame_at(uint64_t ms) {
+    return size_t(ms * 48);
+}
+
+TEST(ClipImages, HoldTheLoadImagesOfTheNativeClipPrograms) {
+    int seen = 0;
+    for (const auto& entry : fs::directory_iterator(TOT1_IMAGE_DIR)) {
+        const fs::path name = entry.path().filename();
+        SCOPED_TRACE(name.string());
+        const std::vector<uint8_t> image = read_file(entry.path());
+        ASSERT_GE(image.size(), kit::image_header_size);
+        ASSERT_EQ(std::memcmp(image.data(), kit::image_signature, 16), 0);
+        EXPECT_EQ(little32(image, 16), 10u); // the block 10 bytes in
+        const std::vector<uint8_t> native =
+            elf_section(read_file(fs::path(TOT1_RUN_DIR) / name), ".tot1sound");
+        ASSERT_FALSE(native.empty());
+        EXPECT_TRUE(image_memory(image) == native);
+        ++seen;
+    }
+    EXPECT_EQ(seen, int(std::distance(fs::directory_iterator(TOT1_IMAGE_DIR), {})));
+    EXPECT_GT(seen, 0);
+}
+
+class ClipImagesInside : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        kit::set_image_main(clipimage);
+        CardPresent = 0;
+    }
+    void TearDown() override {
+        kit::set_image_main(nullptr);
+        ProgramTest::TearDown();
+    }
+    static void put_image(const std::string& name) {
+        fs::copy_file(fs::path(TOT1_IMAGE_DIR) / name, name, fs::copy_options::overwrite_existing);
+    }
+    // Plays the clip through the program's own call; the virtual milliseconds it took.
+    static uint64_t play(const char* clip) {
+        std::string name = std::string(clip) + ".voc";
+        const uint64_t t0 = headless::now_ms();
+        playit(name.data());
+        return headless::now_ms() - t0;
+    }
+};
+
+TEST_F(ClipImagesInside, PlayTheirLengthInVirtualTimeAndAreHeard) {
+    for (const char* clip : {"one", "pt", "i1gain"}) {
+        SCOPED_TRACE(clip);
+        put_image(std::string(clip) + ".exe");
+        const size_t from = headless::audio().size();
+        const uint64_t t0 = headless::now_ms();
+        EXPECT_EQ(spawnl(0, (std::string(clip) + ".exe").c_str(), nullptr), 0);
+        const uint64_t took = headless::now_ms() - t0;
+        const double length_ms = clip_seconds(clip) * 1000;
+        EXPECT_GE(double(took), length_ms);
+        EXPECT_LT(double(took), length_ms + 1000); // the calibration takes a few ticks
+        // Heard over the clip's last part, silent once it has ended.
+        const size_t end = headless::audio().size();
+        EXPECT_GT(rms(headless::audio(), end - frame_at(uint64_t(length_ms / 2)), end), 500.0);
+        EXPECT_EQ(end - from, frame_at(took));
+        EXPECT_TRUE(headless::child_keys().empty());
+    }
+}
+
+TEST_F(ClipImagesInside, AKeyStopsTheClipAndStaysInTheBuffer) {
+    put_image("i1gain.exe");
+    const uint64_t whole = play("i1gain");
+    headless::press_at(headless::now_ms() + 700, kit::bios_key_for_char('7'));
+    const uint64_t stopped = play("i1gain");
+    EXPECT_LT(stopped + 200, whole);
+    EXPECT_GE(stopped, 700u);
+    EXPECT_LE(stopped, 700u + 60); // the stop, and the speaker's last frames let out
+    EXPECT_EQ(kit::keys_waiting(), 1);
+    EXPECT_EQ(getch(), '7');
+    // Heard until the key came.
+    const auto& pcm = headless::audio();
+    const size_t key = pcm.size() - frame_at(stopped - 700);
+    EXPECT_GT(rms(pcm, key - frame_at(100), key), 500.0);
+}
+
+TEST_F(ClipImagesInside, ABrokenProgramDoesNotStartAndTheNextOnePlays) {
+    put_image("one.exe");
+    const std::vector<uint8_t> good = read_file("one.exe");
+    auto with = [&](size_t at, uint32_t v) {
+        std::vector<uint8_t> b = good;
+        std::memcpy(b.data() + at, &v, 4);
+        return b;
+    };
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> broken = {
+        {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 28)},
+        {"signature only", std::vector<uint8_t>(good.begin(), good.begin() + 16)},
+        {"data past the memory", with(16, little32(good, 20))},
+        {"more stored than the memory", with(20, little32(good, 24) - 1)},
+        {"a huge memory", with(20, 1u << 30)},
+    };
+    for (const auto& [what, bytes] : broken) {
+        SCOPED_TRACE(what);
+        write_file("ZERO.exe", bytes);
+        const size_t heard = headless::audio().size();
+        EXPECT_EQ(spawnl(0, "ZERO.exe", nullptr), -1);
+        EXPECT_EQ(play("ZERO"), 0u);
+        EXPECT_EQ(headless::audio().size(), heard);
+    }
+    EXPECT_GT(play("one"), 0u);
+    fs::remove("one.exe"); // missing: nothing is started, no time passes
+    EXPECT_EQ(play("one"), 0u);
+    EXPECT_TRUE(headless::spawned().empty()); // none went to the host as a process
+
+    kit::set_image_main(nullptr); // a program that does not have the player
+    put_image("one.exe");
+    EXPECT_EQ(spawnl(0, "one.exe", nullptr), -1);
+}
+
+TEST_F(ClipImagesInside, TheWholeProgramPlaysThemAndEndsWhileOnePlays) {
+    for (const auto& entry : fs::directory_iterator(TOT1_IMAGE_DIR))
+        put_image(entry.path().filename());
+    // Escape at the menu, then at the farewell.
+    auto escape_when_asked = [] {
+        headless::on_empty_poll([] { headless::press(kit::key_escape); });
+    };
+    escape_when_asked();
+    EXPECT_EQ(run_program({"speaker"}), headless::returned);
+    const uint64_t jingle = uint64_t(clip_seconds("pt") * 1000);
+    EXPECT_GT(headless::now_ms(), jingle);
+    EXPECT_GT(rms(headless::audio(), 0, frame_at(jingle)), 500.0);
+
+    // The window closed while the jingle plays: the program ends at once, and a fresh start plays
+    // again.
+    start();
+    headless::on_poll_events([closed = false]() mutable {
+        if (closed || headless::now_ms() < 400) return;
+        closed = true;
+        headless::close_window();
+    });
+    EXPECT_EQ(run_program({"speaker"}), 0);
+    EXPECT_LE(headless::now_ms(), 402u);
+    EXPECT_FALSE(headless::audio_open());
+    start();
+    escape_when_asked();
+    EXPECT_EQ(run_program({"speaker"}), headless::returned);
+    EXPECT_GT(headless::now_ms(), jingle);
+}
+
+} // namespace

@@ -199,10 +199,18 @@ bool wait_backlog(int64_t frames) {
     return true;
 }
 
+// A speaker no one holds comes to rest: its next first user starts it from rest at the start of
+// its timeline, as a speaker just powered on, so that the same level changes make the same frames
+// whatever was played before.
+void come_to_rest() {
+    renderer = Renderer{};
+}
+
 } // namespace
 
 void speaker_open() {
     if (users++ > 0) return;
+    come_to_rest();
     heard = mix_acquire();
     listener_alive = heard;
     if (heard) {

@@ -5,15 +5,17 @@
 
 namespace kit {
 
-// Time on the speaker's own timeline, in output frames (1/48000 s). It only moves forward;
-// the host's listener hears the frames in order, a little behind the producer.
+// Time on the speaker's own timeline, in output frames (1/48000 s). It starts at 0 with the
+// speaker's first user and only moves forward while anyone holds the speaker; the host's
+// listener hears the frames in order, a little behind the producer.
 using SpeakerTime = double;
 
 // Frames the producer keeps rendered ahead of the listener while it paces itself.
 constexpr int speaker_lead_frames = 1920; // 40 ms
 
 // Starts a user of the speaker: joins the mix and holds the host audio output open (the model
-// also runs when no audio device opens; nothing is heard then). Uses nest.
+// also runs when no audio device opens; nothing is heard then). Uses nest; a first user finds the
+// speaker at rest at the start of its timeline.
 void speaker_open();
 
 // Ends a user. With `drain`, first waits until the listener has heard what is rendered.

@@ -7,6 +7,7 @@
 #include "common/globals.h"
 #include "kit/dos/dos.h"
 #include "kit/dos/program_image.h"
+#include "kit/gx/gx.h"
 #include "kit/keyboard/keyboard.h"
 #include "kit/keyboard/keys.h"
 #include "sound/sound.h"
@@ -147,6 +148,27 @@ TEST_F(ClipImagesInside, PlayTheirLengthInVirtualTimeAndAreHeard) {
         EXPECT_EQ(end - from, frame_at(took));
         EXPECT_TRUE(headless::child_keys().empty());
     }
+}
+
+// The samples from the first to the last one that is not zero.
+std::vector<int16_t> sounding(const std::vector<int16_t>& pcm, size_t from) {
+    auto first = std::find_if(pcm.begin() + long(from), pcm.end(), [](int16_t v) { return v; });
+    auto last = std::find_if(pcm.rbegin(), pcm.rend(), [](int16_t v) { return v; }).base();
+    return first < last ? std::vector<int16_t>(first, last) : std::vector<int16_t>{};
+}
+
+TEST_F(ClipImagesInside, SoundAsWhenPlayedFirstWhateverPlayedBefore) {
+    for (const char* name : {"one.exe", "pt.exe", "j6.exe"})
+        put_image(name);
+    play("one");
+    const std::vector<int16_t> first = sounding(headless::audio(), 0);
+    ASSERT_FALSE(first.empty());
+    FXPLAYTONE(440, 30); // a tone of the parent's own, left to ring when it ended
+    play("pt");
+    play("j6");
+    const size_t from = headless::audio().size();
+    play("one");
+    EXPECT_TRUE(sounding(headless::audio(), from) == first);
 }
 
 TEST_F(ClipImagesInside, AKeyStopsTheClipAndStaysInTheBuffer) {

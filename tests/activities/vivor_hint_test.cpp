@@ -114,10 +114,11 @@ TEST_F(Vivor, HintsTakeTheirTimeSpeakInOrderAndLeaveNothingBehind) {
                               : kind == 4 ? upto(n)
                                           : std::vector<int>{});
             if (n == 9 && kind == 2) { // dots 11 pixels across, centres 474 to 594
-                EXPECT_EQ(ink(fullest, 4, 460, 290, 610, 310).x1, 469);
-                EXPECT_EQ(ink(fullest, 4, 460, 290, 610, 310).x2, 599);
-                EXPECT_EQ(ink(fullest, 4, 460, 290, 610, 310).y1, 295);
-                EXPECT_EQ(ink(fullest, 4, 460, 290, 610, 310).y2, 305);
+                const Ink dots = ink(fullest, 4, 460, 290, 610, 310);
+                EXPECT_EQ(dots.x1, 469);
+                EXPECT_EQ(dots.x2, 599);
+                EXPECT_EQ(dots.y1, 295);
+                EXPECT_EQ(dots.y2, 305);
             }
             // Nothing is left behind, but for what of the digits stands above the box.
             const Screen after = grab();

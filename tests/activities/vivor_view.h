@@ -261,13 +261,18 @@ inline bool keypad_clean(const Screen& s, const Screen& board) {
     return true;
 }
 
-// Where the pixels of one colour lie inside a rectangle.
+// Where the pixels of one colour lie inside a rectangle. A screen never grabbed (no frame showed
+// what was looked for) is a failure of the test, and has no ink.
 struct Ink {
     int x1 = 640, y1 = 480, x2 = -1, y2 = -1, count = 0;
     double centre_x() const { return (x1 + x2) / 2.0; }
 };
 inline Ink ink(const Screen& s, int colour, int x1, int y1, int x2, int y2) {
     Ink k;
+    if (s.size() != size_t(640 * 480)) {
+        ADD_FAILURE() << "no screen to find ink on";
+        return k;
+    }
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x)
             if (at(s, x, y) == colour)

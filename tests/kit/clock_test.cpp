@@ -1,9 +1,15 @@
 // The virtual clock, the kit's delay and time count, and the pacing of screen writes.
 #include "kit/host/headless/headless.h"
+#include "kit/keyboard/keyboard.h"
+#include "kit/keyboard/keys.h"
 #include "kit/time/clock.h"
 #include "kit/video/screen.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -44,6 +50,51 @@ TEST(Clock, ScreenWritesArePacedAndPresented) {
     kit::screen_charge_us(3'000);
     kit::screen_settle();
     EXPECT_EQ(headless::now_ms(), 23u);
+}
+
+// A program that spins on a standing clock stops with a failure that says so; one that waits for
+// a key that never comes moves the clock and runs on.
+TEST(Clock, SpinningOnAStandingClockStopsTheTest) {
+    struct Case {
+        const char* what;
+        std::function<void()> setup, program;
+        bool stalls;
+    };
+    const Case cases[] = {
+        {"a key left unread", [] { headless::press(kit::key_space); },
+         [] {
+             for (;;)
+                 kbhit();
+         },
+         true},
+        {"keys answered at each empty poll, read forever",
+         [] { headless::on_empty_poll([] { headless::press(kit::key_space); }); },
+         [] {
+             for (;;)
+                 getch();
+         },
+         true},
+        {"a key waited for that never comes", [] {},
+         [] {
+             for (int k = 0; k < 3'000'000; ++k)
+                 kbhit();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headless::start();
+        c.setup();
+        std::string error;
+        try {
+            EXPECT_EQ(headless::run(c.program), headless::returned);
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error.find("virtual clock standing still") != std::string::npos, c.stalls)
+            << error;
+        EXPECT_EQ(headless::now_ms() > 0, !c.stalls);
+    }
 }
 
 } // namespace

@@ -83,7 +83,9 @@ const std::vector<uint8_t>& child_keys();
 void set_date(int year, int month, int day);
 
 // Runs the program function. Returns its exit status when it ends through exit_program, or
-// `returned` when the function returns.
+// `returned` when the function returns. A program that polls for events a million times in a row
+// while the virtual clock stands still spins for good: the host throws std::runtime_error, which
+// fails the test, instead of letting it run on until the test runner's limit.
 constexpr int returned = -1000;
 int run(const std::function<void()>& program);
 

@@ -2,11 +2,33 @@
 // clock moves, keyboard bytes from a script, child programs and the date from the test.
 #include "kit/host/headless/headless_host.h"
 
+#include <stdexcept>
+#include <string>
+
 #include <unistd.h>
 
 namespace headless {
 
 HostState state;
+
+// A program that waits moves the virtual clock long before this many polls in a row; one that
+// spins, polling for something that can no longer come, never does.
+constexpr uint32_t stalled_polls = 1'000'000;
+
+// Stops the test when the clock has stood still for too many polls.
+static void check_clock_moves() {
+    if (state.virtual_us != state.polled_us) {
+        state.polled_us = state.virtual_us;
+        state.still_polls = 0;
+        return;
+    }
+    if (++state.still_polls < stalled_polls) return;
+    state.still_polls = 0;
+    throw std::runtime_error("the program polled " + std::to_string(stalled_polls) +
+                             " times in a row at " + std::to_string(state.virtual_us / 1000) +
+                             " ms with the virtual clock standing still: it spins, waiting for "
+                             "nothing that can come");
+}
 
 static bool open_display() {
     state.display_is_open = state.options.display;
@@ -25,6 +47,7 @@ static void present(const uint8_t*) {
 }
 
 static void poll_events(const kit::HostInput& in) {
+    check_clock_moves();
     if (state.poll_hook) state.poll_hook();
     if (state.close_requested) {
         state.close_requested = false;

@@ -44,6 +44,8 @@ struct HostState {
     RunningChild child;
     std::vector<std::string> spawn_log;
     std::vector<uint8_t> forwarded; // keyboard bytes sent to child programs
+    uint64_t polled_us = 0;         // the clock at the last poll
+    uint32_t still_polls = 0;       // polls in a row since the clock last moved
 };
 extern HostState state;
 

@@ -28,7 +28,7 @@ void setemup() {
     if (retcode != 0) {
         dos_printf("Sorry, you must have at least a VGA display\n\n");
         closeshop();
-        kit::exit_program(0);
+        kit::exit_program(1);
     }
     retcode = GXSETMODE(1);
     mbot = 458;
@@ -54,7 +54,7 @@ void checkcode(int16_t code) {
     GXSETMODE(0);
     dos_printf("Error - not enough conventional RAM.  Error code %d\n\n", code);
     closeshop();
-    kit::exit_program(0);
+    kit::exit_program(1);
 }
 
 int16_t createvirtual() {

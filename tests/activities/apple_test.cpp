@@ -590,7 +590,7 @@ TEST_F(Apple, EachBufferImageAndSpriteIsCheckedForMemory) {
             headless::press(kit::key_escape);
         });
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(status, fits ? headless::returned : 0);
+        EXPECT_EQ(status, fits ? headless::returned : 1);
         EXPECT_EQ(waits, fits ? 1 : 0);
         EXPECT_EQ(out, fits ? "" : "Error - not enough conventional RAM.  Error code -2\n\n");
     }

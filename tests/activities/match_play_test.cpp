@@ -367,7 +367,7 @@ TEST_F(Match, TooLittleMemoryForTheDoorsEndsTheProgram) {
         playmatch_2();
     });
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1);
     EXPECT_NE(out.find("Error - not enough conventional RAM."), std::string::npos);
     EXPECT_FALSE(headless::display_open());
 }

@@ -331,7 +331,7 @@ TEST_F(Vivor, BufferThatCannotBeMadeEndsTheProgram) {
         testing::internal::CaptureStdout();
         const int ended = headless::run(game2);
         const std::string said = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(ended, 1);
         EXPECT_NE(said.find("Error - not enough conventional RAM.  Error code -2"),
                   std::string::npos)
             << said;

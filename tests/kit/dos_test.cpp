@@ -148,26 +148,33 @@ TEST_F(Dos, FlushCallEmptiesTheKeyboard) {
 
 // The choice follows the character set of the locale the environment names, not the name: a
 // name that says UTF-8 but is no locale here is plain ASCII; a UTF-8 locale by another name is
-// UTF-8.
+// UTF-8. Box lines, single and double, and a letter beyond ASCII.
 TEST_F(Dos, PrintShowsCodePage437InTheTerminalsCharacterSet) {
     fs::create_directory("locales");
     fs::create_directory_symlink("/usr/lib/locale/C.utf8", "locales/kids");
+    // POSIX defines no category beyond the basic ones: localedef warns, and still writes it
+    std::system("localedef -c -i POSIX -f IBM437 locales/pc437 2>/dev/null");
+    ASSERT_TRUE(fs::exists("locales/pc437/LC_CTYPE"));
     const std::string locpath = (dir / "locales").string();
+    const std::string text = "\xDA\xC4\xB3\xCD\xBA\xC9\x82 x\n";
+    const std::string utf8 = "\u250C\u2500\u2502\u2550\u2551\u2554\u00E9 x\n";
+    const std::string ascii = "+-|-|+? x\n";
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, std::string>> env; // the others unset
-        bool utf8;
+        const std::string& shown;
     };
     const Case cases[] = {
-        {"LC_ALL C.UTF-8", {{"LC_ALL", "C.UTF-8"}}, true},
-        {"LC_ALL C", {{"LC_ALL", "C"}}, false},
-        {"LANG C.utf8", {{"LANG", "C.utf8"}}, true},
-        {"LC_CTYPE C over LANG C.UTF-8", {{"LC_CTYPE", "C"}, {"LANG", "C.UTF-8"}}, false},
-        {"LC_ALL C over LC_CTYPE C.UTF-8", {{"LC_ALL", "C"}, {"LC_CTYPE", "C.UTF-8"}}, false},
-        {"a UTF-8 name that is no locale", {{"LC_ALL", "xx_XX.UTF-8"}}, false},
-        {"a UTF-8 locale by another name", {{"LOCPATH", locpath}, {"LC_ALL", "kids"}}, true},
-        {"an unknown time locale beside", {{"LANG", "C.UTF-8"}, {"LC_TIME", "xx_XX"}}, true},
-        {"nothing set", {}, false},
+        {"LC_ALL C.UTF-8", {{"LC_ALL", "C.UTF-8"}}, utf8},
+        {"LC_ALL C", {{"LC_ALL", "C"}}, ascii},
+        {"LANG C.utf8", {{"LANG", "C.utf8"}}, utf8},
+        {"LC_CTYPE C over LANG C.UTF-8", {{"LC_CTYPE", "C"}, {"LANG", "C.UTF-8"}}, ascii},
+        {"LC_ALL C over LC_CTYPE C.UTF-8", {{"LC_ALL", "C"}, {"LC_CTYPE", "C.UTF-8"}}, ascii},
+        {"a UTF-8 name that is no locale", {{"LC_ALL", "xx_XX.UTF-8"}}, ascii},
+        {"a UTF-8 locale by another name", {{"LOCPATH", locpath}, {"LC_ALL", "kids"}}, utf8},
+        {"a code page 437 locale", {{"LOCPATH", locpath}, {"LANG", "pc437"}}, text},
+        {"an unknown time locale beside", {{"LANG", "C.UTF-8"}, {"LC_TIME", "xx_XX"}}, utf8},
+        {"nothing set", {}, ascii},
     };
     const char* vars[] = {"LC_ALL", "LC_CTYPE", "LANG", "LC_TIME", "LOCPATH"};
     for (const Case& c : cases) {
@@ -177,10 +184,9 @@ TEST_F(Dos, PrintShowsCodePage437InTheTerminalsCharacterSet) {
         for (const auto& [var, value] : c.env)
             setenv(var, value.c_str(), 1);
         testing::internal::CaptureStdout();
-        dos_printf("\xDA-\xC4\n");
+        EXPECT_EQ(dos_printf("%s", text.c_str()), int(text.size()));
         std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  c.utf8 ? "\xE2\x94\x8C-\xE2\x94\x80\n" : "\xDA-\xC4\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.shown);
         EXPECT_STREQ(setlocale(LC_CTYPE, nullptr), "C"); // the program's own locale is kept
     }
     for (const char* var : vars)

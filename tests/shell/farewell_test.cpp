@@ -11,7 +11,18 @@
 
 namespace {
 
-class Farewell : public ProgramTest {};
+// The notices are read as a terminal whose character set is plain ASCII shows them.
+class Farewell : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        setenv("LC_ALL", "C", 1);
+    }
+    void TearDown() override {
+        unsetenv("LC_ALL");
+        ProgramTest::TearDown();
+    }
+};
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -21,18 +32,18 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// Every framed line is 76 characters: corners and edges in place, the frame closed.
+// Every framed line is 76 characters: corners and edges in place, the frame closed (in ASCII:
+// "+" corners, "-" and "|" edges).
 void expect_framed(const std::vector<std::string>& lines, size_t first, size_t count) {
     ASSERT_GE(lines.size(), first + count);
     for (size_t k = first; k < first + count; ++k) {
         const std::string& line = lines[k];
         ASSERT_EQ(line.size(), 76u) << "line " << k;
-        char left = k == first ? '\xDA' : k == first + count - 1 ? '\xC0' : '\xB3';
-        char right = k == first ? '\xBF' : k == first + count - 1 ? '\xD9' : '\xB3';
-        EXPECT_EQ(line.front(), left) << "line " << k;
-        EXPECT_EQ(line.back(), right) << "line " << k;
-        if (k == first || k == first + count - 1) {
-            EXPECT_EQ(line.substr(1, 74), std::string(74, '\xC4'));
+        const bool edge = k == first || k == first + count - 1;
+        EXPECT_EQ(line.front(), edge ? '+' : '|') << "line " << k;
+        EXPECT_EQ(line.back(), edge ? '+' : '|') << "line " << k;
+        if (edge) {
+            EXPECT_EQ(line.substr(1, 74), std::string(74, '-'));
         }
     }
 }
@@ -85,9 +96,10 @@ TEST_F(Farewell, ReminderNoticeIsSetOffByBlankLines) {
     EXPECT_EQ(lines[2], normal[1]); // the same title line
 }
 
+// Both ends are failures: the status says so.
 TEST_F(Farewell, NoDisplayEndsWithTheVgaMessage) {
     start({.display = false});
-    EXPECT_EQ(run_program({"x"}), 0);
+    EXPECT_EQ(run_program({"x"}), 1);
     EXPECT_EQ(output, "Sorry, you must have at least a VGA display\n\n");
     EXPECT_EQ(bottom, 479);
     EXPECT_EQ(bottom1, 465);
@@ -99,7 +111,7 @@ TEST_F(Farewell, TooLittleMemoryEndsWithTheMemoryMessage) {
     for (uint32_t budget : {30'000u, 100'000u}) {
         start({.budget = budget});
         headless::on_empty_poll([] { headless::press(kit::key_escape); });
-        EXPECT_EQ(run_program({"x"}), 0);
+        EXPECT_EQ(run_program({"x"}), 1);
         EXPECT_EQ(output, "Error - not enough conventional RAM.  Error code -2\n\n") << budget;
         EXPECT_FALSE(headless::display_open());
     }

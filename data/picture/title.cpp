@@ -111,7 +111,7 @@ Image draw_title(Ink& ink) {
 
     const std::vector<MenuRow> rows = {
         {"A", {"Matching", "Pictures"}, {0x1F6AA, 0x1F431}, false, light_red, red},
-        {"B", {"Vevuzi", "Vivor"}, {}, true, light_blue, blue},
+        {"B", {"Number", "Magic"}, {}, true, light_blue, blue},
         {"C", {"Apple", "tree"}, {0x1F34E, 0x1F333}, false, light_green, green},
     };
     for (size_t r = 0; r < rows.size(); ++r)

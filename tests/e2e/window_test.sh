@@ -200,17 +200,37 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ -n "$opened" ] || fail "door 5 did not open on a click"
-kill "$program"
+
+# Started again in its folder, as the launcher starts it while it runs: the running window comes
+# to the front, from behind a TOT1 of another folder, and the second start ends at once.
+first=$window
+cp -a "$work/ref" "$work/other"
+(cd "$work/other" && exec ./TOT1.EXE >/dev/null 2>&1) &
+pids+=($!)
+for _ in $(seq 100); do
+    other=$(xdotool search --onlyvisible --name '^TOT1$' 2>/dev/null | grep -vx "$first" | head -n 1) &&
+        [ -n "$other" ] && break
+    sleep 0.1
+done
+[ -n "$other" ] && timeout 10 xdotool windowfocus --sync "$other" || fail "no second window"
+status=0
+(cd "$work/play" && TOT1_RAISE=1 timeout 10 ./TOT1.EXE) || status=$?
+[ "$status" = 0 ] || fail "the start to raise the window ended with status $status"
+[ "$(xdotool getwindowfocus)" = "$first" ] || fail "the running window did not come to the front"
+kill "$program" "${pids[-1]}"
 wait "$program" 2>/dev/null || true
-# Fourth run, with no display server to reach (and no console display SDL could take instead):
-# the program says so and ends, not running unseen.
-if [ ! -e /dev/dri ]; then
-    (cd "$work/play" &&
-        exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ./TOT1.EXE >"$work/out.txt" 2>"$work/err.txt") &
-    program=$!
-    pids+=("$program")
-    wait_for_exit 2 "no display"
-    grep -q "^Sorry, you must have at least a VGA display" "$work/out.txt" ||
-        fail "no display: $(cat "$work/out.txt")"
-fi
+# With no display named, or one that cannot be opened: the program's sentence, one line of the
+# reason and nothing from the libraries, and a failure's status.
+no_display() { # reason environment...
+    local reason=$1 status=0
+    shift
+    (cd "$work/play" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER "$@" \
+        timeout 20 ./TOT1.EXE >"$work/out.txt" 2>"$work/err.txt") || status=$?
+    [ "$status" = 1 ] || fail "no display ($reason): status $status"
+    [ "$(cat "$work/out.txt")" = "Sorry, you must have at least a VGA display" ] ||
+        fail "no display ($reason): $(cat "$work/out.txt")"
+    [ "$(cat "$work/err.txt")" = "TOT1: $reason" ] || fail "no display: $(cat "$work/err.txt")"
+}
+no_display "no display is named (DISPLAY and WAYLAND_DISPLAY are unset)"
+no_display 'the X display ":79" cannot be opened' DISPLAY=:79
 echo "e2e window test passed"

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # The tot1 launcher on a small installed tree: its user folder on first start, repairs, upgrades
-# that keep the install date, folders that cannot be made, and its options. A stand-in TOT1.EXE
-# that records how it was started serves the cases about files and arguments; the real program
-# file serves the cases about the stamp inside it.
+# that keep the install date, folders that cannot be made, a full disk, leftovers of a killed
+# start, one TOT1 at a time, and its options. A stand-in TOT1.EXE that records how it was
+# started serves the cases about files and arguments; the real program file serves the cases
+# about the stamp inside it.
 # Usage: launcher_test.sh LAUNCHER REAL_TOT1_EXE
 set -uo pipefail
 launcher=$1
 real_exe=$2
+# The full-disk case mounts small file systems: where it may (as root), the test runs in a mount
+# namespace of its own, so that nothing stays mounted after it.
+if [ -z "${TOT1_OWN_MOUNTS-}" ] && unshare -m --propagation private true 2>/dev/null; then
+    TOT1_OWN_MOUNTS=1 exec unshare -m --propagation private bash "$0" "$@"
+fi
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work" # the cases run as another user need to reach it
@@ -33,6 +39,20 @@ fresh_install() { # TOT1.EXE to install
 fake_exe=$work/fake.exe
 printf '#!/bin/sh\nprintf "%%s\\n" "$PWD" "$#" "$@" >"$TOT1_TEST_LOG"\n' >"$fake_exe"
 chmod 755 "$fake_exe"
+# The same, 64 KiB long (a comment fills it).
+big_exe=$work/big.exe
+{ cat "$fake_exe" && head -c 65536 /dev/zero | tr '\0' '#' && echo; } >"$big_exe"
+chmod 755 "$big_exe"
+# A stand-in that runs until told to stop, writing its process number for each run; asked to
+# raise the running window, it counts that instead and ends.
+waiting_exe=$work/waiting.exe
+cat >"$waiting_exe" <<'END'
+#!/bin/sh
+if [ -n "${TOT1_RAISE-}" ]; then echo raise >>"$TOT1_TEST_LOG.raised" && exit 0; fi
+echo $$ >>"$TOT1_TEST_LOG.runs"
+while [ ! -e "$TOT1_TEST_LOG.stop" ]; do sleep 0.05; done
+END
+chmod 755 "$waiting_exe"
 
 status=0
 out=$work/out.txt
@@ -69,7 +89,7 @@ links_all_right() { # folder
     done
 }
 only_expected_files() { # folder
-    [ "$(ls -A "$1" | sort | paste -sd' ')" = "$(printf '%s\n' TOT1.EXE "${installed_files[@]}" | sort | paste -sd' ')" ]
+    [ "$(ls -A "$1" | sort | paste -sd' ')" = "$(printf '%s\n' .lock TOT1.EXE "${installed_files[@]}" | sort | paste -sd' ')" ]
 }
 
 case_first_start() {
@@ -158,6 +178,73 @@ case_folder_not_writable() {
     as_user=()
 }
 
+# A disk too full for the program's copy, then with no inodes left for every link: the system's
+# reason, nothing started, and the next start with room again completes the folder.
+case_full_disk() {
+    if [ -z "${TOT1_OWN_MOUNTS-}" ]; then
+        echo "skipped: $case_name (mounting a small file system needs root)"
+        return
+    fi
+    fresh_install "$big_exe"
+    local xdg=$work/small
+    mkdir -p "$xdg"
+    mount -t tmpfs -o size=16k,nr_inodes=100 tot1-test "$xdg" || { fail "no tmpfs" && return; }
+    run XDG_DATA_HOME="$xdg"
+    [ $status = 1 ] &&
+        grep -qF "cannot write TOT1.EXE into the folder $xdg/tot1 (No space left on device)" "$err" ||
+        fail "disk full: status $status, $(cat "$err")"
+    [ "$(ls -A "$xdg/tot1")" = .lock ] || fail "disk full: left $(ls -A "$xdg/tot1")"
+    # the root, the folder, the lock, the program and two links
+    mount -o remount,size=1m,nr_inodes=6 "$xdg"
+    run XDG_DATA_HOME="$xdg"
+    [ $status = 1 ] &&
+        grep -qF "cannot link the program's files into the folder $xdg/tot1 (No space left on device)" "$err" ||
+        fail "no inodes: status $status, $(cat "$err")"
+    [ ! -e "$log" ] || fail "no inodes: the program was started"
+    mount -o remount,nr_inodes=100 "$xdg"
+    run XDG_DATA_HOME="$xdg"
+    [ $status = 0 ] && started_in "$xdg/tot1" && links_all_right "$xdg/tot1" &&
+        only_expected_files "$xdg/tot1" || fail "the next start: status $status, $(ls -A "$xdg/tot1")"
+    umount "$xdg"
+}
+
+# Copies a start killed while it copied left behind go; those of a start still running, and
+# other files, stay.
+case_leftovers() {
+    fresh_install "$fake_exe"
+    run
+    local gone=2147483646 # no process has that number
+    local left=("$folder/.TOT1.EXE.$gone" "$folder/.TOT1.EXE.$gone.date")
+    local kept=("$folder/.TOT1.EXE.$$" "$folder/.TOT1.EXE.12x" "$folder/.TOT1.EXE.old")
+    touch "${left[@]}" "${kept[@]}"
+    run
+    [ $status = 0 ] && started_in "$folder" || fail "status $status: $(cat "$err")"
+    for f in "${left[@]}"; do [ ! -e "$f" ] || fail "${f##*/} is left"; done
+    for f in "${kept[@]}"; do [ -e "$f" ] || fail "${f##*/} was removed"; done
+}
+
+# A second start while TOT1 runs asks it to come to the front and ends; once the first is killed,
+# its lock does not keep the next start from running.
+case_one_at_a_time() {
+    fresh_install "$waiting_exe"
+    rm -f "$log".*
+    run 2>/dev/null &
+    local first=$!
+    for _ in $(seq 100); do [ -s "$log.runs" ] && break; sleep 0.05; done
+    [ -s "$log.runs" ] || fail "the first start did not run"
+    run
+    [ $status = 0 ] || fail "second start: status $status, $(cat "$err")"
+    [ "$(cat "$log.raised" 2>/dev/null)" = raise ] || fail "the second start did not raise the first"
+    [ "$(wc -l <"$log.runs")" = 1 ] || fail "the second start ran the program"
+    kill -KILL "$(cat "$log.runs")"
+    wait "$first" 2>/dev/null
+    sleep 0.1 # the stand-in's last sleep, which holds the lock too, ends
+    touch "$log.stop"
+    run
+    [ $status = 0 ] && [ "$(wc -l <"$log.runs")" = 2 ] || fail "a killed run's lock kept a start"
+    [ "$(wc -l <"$log.raised")" = 1 ] || fail "the start after the killed run only raised"
+}
+
 case_options() {
     fresh_install "$fake_exe"
     run --help
@@ -203,7 +290,8 @@ case_upgrade_keeps_stamp() {
 }
 
 cases=(first_start speaker_route xdg_data_home repair reached_through_a_link
-       folder_cannot_be_made folder_not_writable options stamped_copy_kept upgrade_keeps_stamp)
+       folder_cannot_be_made folder_not_writable full_disk leftovers one_at_a_time options
+       stamped_copy_kept upgrade_keeps_stamp)
 failed=0
 for case_name in "${cases[@]}"; do
     case_failed=0

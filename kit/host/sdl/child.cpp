@@ -1,5 +1,6 @@
 // Child programs of the real host. The child reads the keyboard's set-1 bytes on its standard
-// input; a child that ends early must not end the parent through the pipe.
+// input; a child that ends early must not end the parent through the pipe. It gets no other file
+// of the parent's beyond the standard three (a lock the parent holds ends with the parent).
 #include "kit/host/sdl/child.h"
 
 #include <csignal>
@@ -36,6 +37,7 @@ bool start(const char* path, const char* const* argv) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], STDIN_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t pid = -1;
     const int rc =
         posix_spawn(&pid, path, &actions, nullptr, const_cast<char* const*>(argv), environ);

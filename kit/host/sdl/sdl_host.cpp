@@ -13,15 +13,18 @@
 #include "kit/host/sdl/sdl_frame.h"
 #include "kit/host/sdl/sdl_keys.h"
 #include "kit/host/sdl/sdl_pointer.h"
+#include "kit/host/x11/x11_icon.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace kit {
@@ -48,6 +51,22 @@ static void start_no_session_bus() {
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
 
+// SDL's video started with the standard error sent to /dev/null: the display libraries write
+// their own complaints there each time a server cannot be reached; the program says why itself.
+static bool init_video_quietly() {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    return started;
+}
+
 // Starts SDL's video on a driver that shows a window. When the display server cannot be reached,
 // SDL goes on to a driver that draws off screen: the program would then run, and sound, with no
 // window to see or close. A named server that refuses a connection for a moment (a busy machine)
@@ -57,7 +76,7 @@ static bool start_video() {
     const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     for (int attempt = 0; attempt < (named ? 5 : 1); ++attempt) {
         if (attempt > 0) SDL_Delay(100);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+        if (!init_video_quietly()) continue;
         const char* driver = SDL_GetCurrentVideoDriver();
         if (chosen ||
             (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
@@ -84,8 +103,11 @@ static bool open_display() {
     }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
         x_display = info.info.x11.display;
+        x11_set_window_icon(x_display, info.info.x11.window,
+                            XInternAtom(x_display, "_NET_WM_ICON", False));
+    }
     latency_log::open();
     system_arrow(true);
     std::memset(shown, 0, sizeof shown);

@@ -10,6 +10,7 @@
 #include "kit/host/sdl/scale.h"
 #include "kit/host/sdl/sdl_module.h"
 #include "kit/host/viewport.h"
+#include "kit/host/x11/x11_icon.h"
 #include "kit/host/x11/x11_image.h"
 #include "kit/host/x11/x11_keys.h"
 #include "kit/video/palette.h"
@@ -39,6 +40,7 @@ enum AtomName {
     utf8_string,
     net_wm_name,
     net_wm_pid,
+    net_wm_icon,
     net_wm_state,
     net_wm_state_fullscreen,
     net_supporting_wm_check,
@@ -49,6 +51,7 @@ static const char* const atom_names[atom_count] = {"WM_PROTOCOLS",
                                                    "UTF8_STRING",
                                                    "_NET_WM_NAME",
                                                    "_NET_WM_PID",
+                                                   "_NET_WM_ICON",
                                                    "_NET_WM_STATE",
                                                    "_NET_WM_STATE_FULLSCREEN",
                                                    "_NET_SUPPORTING_WM_CHECK"};
@@ -80,8 +83,9 @@ static void show() {
     latency_log::presented(local_time::now_us() / 1000);
 }
 
-// Names the window, offers the close button's message, and says which program it belongs to
-// (the class is the desktop entry's StartupWMClass, so that a dock shows the program's icon).
+// Names the window, offers the close button's message, says which program it belongs to (the
+// class is the desktop entry's StartupWMClass, so that a dock shows the program's icon) and
+// gives it the program's icon.
 static void describe_window() {
     char title[] = "TOT1";
     char* titles[] = {title};
@@ -107,12 +111,15 @@ static void describe_window() {
                     reinterpret_cast<const unsigned char*>(&pid), 1);
     XChangeProperty(display, window, atoms[wm_protocols], XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&atoms[wm_delete_window]), 1);
+    x11_set_window_icon(display, window, atoms[net_wm_icon]);
 }
 
 // The display named in DISPLAY; a server that refuses a connection for a moment (a busy
-// machine) is asked again a few times.
+// machine) is asked again a few times. With no name there is nothing to ask again.
 static Display* connect() {
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    const char* name = std::getenv("DISPLAY");
+    const int attempts = name && *name ? 5 : 1;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         if (attempt > 0) usleep(100'000);
         if (Display* d = XOpenDisplay(nullptr)) return d;
     }

@@ -12,4 +12,8 @@ const Host* x11_host();
 // video driver of SDL's is asked for in SDL_VIDEODRIVER (which takes the SDL host).
 bool x11_display_named();
 
+// Brings to the front the window of another TOT1 whose process runs in the current folder, on
+// the X display named in DISPLAY; false when there is none or no display opens.
+bool x11_raise_running_window();
+
 } // namespace kit

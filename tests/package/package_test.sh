@@ -98,7 +98,8 @@ leave
 today=$(date +%Y\ %-d\ %-m)
 [ "$(date_in "$user_exe")" = "$today" ] || fail "the user's copy holds '$(date_in "$user_exe")'"
 checksums | cmp -s - "$work/unpacked.sum" || fail "the unpacked files changed"
-[ "$(find "$folder" -type f | wc -l)" = 1 ] || fail "the folder holds copies: $(ls -l "$folder")"
+[ "$(find "$folder" -type f ! -name .lock | wc -l)" = 1 ] ||
+    fail "the folder holds copies: $(ls -l "$folder")"
 installed=$(find "$root/usr/lib/games/tot1" "$root/usr/share/games/tot1" -type f | wc -l)
 [ "$(find "$folder" -type l | wc -l)" = $((installed - 1)) ] ||
     fail "the folder lacks links: $(ls -l "$folder")"

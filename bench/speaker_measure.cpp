@@ -14,7 +14,7 @@
 
 #include "kit/host/headless/headless.h"
 #include "kit/pc/pc.h"
-#include "speaker/block.h"
+#include "kit/worx/voc_read.h"
 #include "tests/speaker/measure.h"
 #include "tests/speaker/player_run.h"
 
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
                 "rate Hz", "length s", "corr", "SNR dB", "stop p", "wall s");
     for (const std::string& name : names) {
         Clip clip;
-        if (!readvoc(read_file(run / (name + ".voc")), clip.samples, clip.rate)) {
+        if (!kit::read_voc(read_file(run / (name + ".voc")), clip.samples, clip.rate)) {
             std::fprintf(stderr, "%s.voc: no clip\n", name.c_str());
             continue;
         }

@@ -11,7 +11,7 @@
 
 #include "kit/host/headless/headless.h"
 #include "kit/pc/pc.h"
-#include "speaker/block.h"
+#include "kit/worx/voc_read.h"
 #include "tests/speaker/player_run.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         std::ifstream in(run / (std::string(argv[a]) + ".voc"), std::ios::binary);
         const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
         Clip clip;
-        if (!readvoc(file, clip.samples, clip.rate)) {
+        if (!kit::read_voc(file, clip.samples, clip.rate)) {
             std::fprintf(stderr, "speaker_render: %s.voc is no clip\n", argv[a]);
             return 1;
         }

@@ -3,6 +3,7 @@
 // clip program builder into a packed sound block.
 #include "fuzz/support.h"
 #include "kit/time/clock.h"
+#include "kit/worx/voc_read.h"
 #include "kit/worx/worx.h"
 #include "speaker/block.h"
 #include <cstddef>
@@ -29,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> file(data, data + size);
     std::vector<uint8_t> samples;
     uint32_t rate = 0;
-    if (readvoc(file, samples, rate)) makesoundblock(packsamples(samples), rate, true);
+    if (kit::read_voc(file, samples, rate)) makesoundblock(packsamples(samples), rate, true);
     return 0;
 }

@@ -1,13 +1,9 @@
-// The builder's pieces: reading a Creative Voice clip, and making the sound block that a clip
-// program carries (header, samples, the 1000-byte guard).
+// The builder's pieces: making the sound block that a clip program carries (header, samples, the
+// 1000-byte guard) from a Creative Voice clip's samples (kit/worx/voc_read.h).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// The unsigned 8-bit mono samples of a Creative Voice file and their rate; false when the file
-// holds none of that kind.
-bool readvoc(const std::vector<uint8_t>& file, std::vector<uint8_t>& samples, uint32_t& rate);
 
 // Two samples a byte: the first's high nibble, then the second's.
 std::vector<uint8_t> packsamples(const std::vector<uint8_t>& samples);

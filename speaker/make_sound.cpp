@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/dos/program_image.h"
+#include "kit/worx/voc_read.h"
 #include "speaker/block.h"
 
 static std::vector<uint8_t> readfile(const char* name) {
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t> samples;
     uint32_t rate = 0;
-    if (!readvoc(readfile(argv[a]), samples, rate)) {
+    if (!kit::read_voc(readfile(argv[a]), samples, rate)) {
         std::fprintf(stderr, "make_sound: %s holds no 8-bit mono sound\n", argv[a]);
         return 1;
     }

@@ -27,6 +27,11 @@ struct Codecs {
 // The decoders; null when they cannot be had (the module is missing or broken).
 const Codecs* codecs();
 
+// The decoders where neither library can run (the browser): voice clips read by the kit's own
+// reader, and tunes played back from a rendering the card's player made at build time: the
+// player's ticks in PATH.tune, the samples in PATH.pcm (signed 16-bit little-endian).
+extern const Codecs web_codecs;
+
 } // namespace kit
 
 // The decoders' table, the one symbol the module exports.

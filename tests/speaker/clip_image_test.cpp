@@ -10,8 +10,8 @@
 #include "kit/gx/gx.h"
 #include "kit/keyboard/keyboard.h"
 #include "kit/keyboard/keys.h"
+#include "kit/worx/voc_read.h"
 #include "sound/sound.h"
-#include "speaker/block.h"
 #include "speaker/speaker.h"
 
 #include <elf.h>
@@ -73,7 +73,7 @@ std::vector<uint8_t> image_memory(const std::vector<uint8_t>& image) {
 double clip_seconds(const char* clip) {
     std::vector<uint8_t> samples;
     uint32_t rate = 1;
-    readvoc(read_file(fs::path(TOT1_RUN_DIR) / (std::string(clip) + ".voc")), samples, rate);
+    kit::read_voc(read_file(fs::path(TOT1_RUN_DIR) / (std::string(clip) + ".voc")), samples, rate);
     return double(samples.size()) / rate;
 }
 

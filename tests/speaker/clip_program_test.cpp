@@ -18,7 +18,7 @@
 #include <iterator>
 #include <thread>
 
-#include "speaker/block.h"
+#include "kit/worx/voc_read.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(ClipPrograms, EveryClipCarriesItsBlockAtOnePlace) {
         ASSERT_TRUE(fs::exists(exe));
         std::vector<uint8_t> samples;
         uint32_t rate = 0;
-        ASSERT_TRUE(readvoc(read_file(voc), samples, rate));
+        ASSERT_TRUE(kit::read_voc(read_file(voc), samples, rate));
         const std::vector<uint8_t> file = read_file(exe);
         const uint8_t signature[] = {'S', 'O', 'U', 'N', 'D', 0x1A};
         const auto at =
@@ -138,7 +138,7 @@ double clip_seconds(const fs::path& exe) {
     fs::path voc = exe;
     std::vector<uint8_t> samples;
     uint32_t rate = 1;
-    readvoc(read_file(voc.replace_extension(".voc")), samples, rate);
+    kit::read_voc(read_file(voc.replace_extension(".voc")), samples, rate);
     return double(samples.size()) / rate;
 }
 

@@ -5,6 +5,8 @@
 #                                  under the sanitizers, on the Debian package, and the fuzzers)
 #   bash build.sh package          build build/tot1_<version>_amd64.deb (Release, stripped)
 #   bash build.sh fuzz [SECONDS]   build the fuzzers (clang) and run each for SECONDS (60)
+#   bash build.sh web              build the browser site into build/web/ (index.html at its root)
+#   bash build.sh web-play         build it and serve it on http://127.0.0.1:8000 to try it
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,9 +17,12 @@ packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
           file lintian desktop-file-utils appstream
           clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format)
 
+# The browser build and its tests in a real browser.
+web_packages=(emscripten chromium chromium-driver python3-selenium)
+
 install_missing() {
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "${packages[@]}" "$@"; do
         dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
     done
     if ((${#missing[@]})); then
@@ -63,7 +68,29 @@ build_fuzzers() {
     cmake --build build-fuzz -j"$(nproc)" --target tot1_fuzzers
 }
 
-install_missing
+# The site in build/web/ from the native build in build/ (its data, the tune's rendering and the
+# icons) and the wasm build in build-web/. Debian's emscripten finds Debian's node modules there.
+web_site() {
+    export NODE_PATH=/usr/share/nodejs
+    cmake --build build -j"$(nproc)" --target tot1_tune_render tot1_web_icons
+    emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTOT1_TESTS=OFF \
+        -DTOT1_NATIVE_BUILD="$PWD/build" -DTOT1_SITE_DIR="$PWD/build/web" >/dev/null
+    cmake --build build-web -j"$(nproc)"
+}
+
+# The wasm build's tests: the golden replays under node, and the site in headless Chromium.
+web_test() {
+    export NODE_PATH=/usr/share/nodejs
+    emcmake cmake -S . -B build-web-test -DCMAKE_BUILD_TYPE=Release \
+        -DTOT1_NATIVE_BUILD="$PWD/build" >/dev/null
+    cmake --build build-web-test -j"$(nproc)" --target replay
+    (cd build-web-test && ctest --output-on-failure --timeout 600 -j"$(nproc)" -L web)
+}
+
+case "${1:-play}" in
+web | web-play | test) install_missing "${web_packages[@]}" ;;
+*) install_missing ;;
+esac
 case "${1:-play}" in
 play)
     shift || true
@@ -74,6 +101,8 @@ play)
 test)
     build build -DTOT1_WERROR=ON
     (cd build && ctest --output-on-failure --timeout 600 -j"$(nproc)" -LE package)
+    web_site
+    web_test
     build build-sanitize -DTOT1_SANITIZE=ON -DTOT1_WERROR=ON
     (cd build-sanitize && ctest --output-on-failure --timeout 600 -j"$(nproc)" -LE e2e)
     package
@@ -84,13 +113,25 @@ test)
 package)
     package
     ;;
+web)
+    build build
+    web_site
+    ls build/web/index.html
+    ;;
+web-play)
+    build build
+    web_site
+    echo "TOT1 plays at http://127.0.0.1:8000/ (Ctrl+C ends)"
+    cd build/web
+    exec python3 -m http.server 8000 --bind 127.0.0.1
+    ;;
 fuzz)
     build_fuzzers
     bash fuzz/run.sh build-fuzz "${2:-60}"
     ;;
 *)
     echo "usage: bash build.sh play [ARGS...] | bash build.sh test | bash build.sh package |" \
-        "bash build.sh fuzz [SECONDS]" >&2
+        "bash build.sh fuzz [SECONDS] | bash build.sh web | bash build.sh web-play" >&2
     exit 2
     ;;
 esac

@@ -21,6 +21,7 @@ static void put(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes) {
 
 std::vector<uint8_t> makesoundblock(const std::vector<uint8_t>& data, uint32_t rate, bool packed) {
     std::vector<uint8_t> b(sizeof(soundheader), 0);
+    b.reserve(sizeof(soundheader) + data.size() + guardsize);
     std::memcpy(b.data(), "SOUND\x1A", 6);
     put(b, 8, uint32_t(data.size()), 4);
     put(b, 16, uint32_t(data.size()), 4);

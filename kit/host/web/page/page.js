@@ -1,0 +1,385 @@
+// The page around the program: loads the site's files, waits for a first tap or key (the browser
+// lets audio start only then), runs TOT1 on the canvas with the page's keys, taps, clock and audio
+// output, keeps the writable TOT1.EXE in IndexedDB, and shows the exit notice at the end.
+'use strict';
+(function () {
+  const params = new URLSearchParams(location.search);
+  const speaker = params.has('speaker');
+  const pc = params.get('pc');
+  const byId = (id) => document.getElementById(id);
+  const area = byId('screen-area');
+  const canvas = byId('screen');
+  const cover = byId('cover');
+  const playButton = byId('play');
+  const message = byId('message');
+  const ending = byId('ending');
+  const stage = byId('stage');
+  const context2d = canvas.getContext('2d', {alpha: false});
+  const image = context2d.createImageData(640, 480);
+
+  if (params.has('keys') || matchMedia('(pointer: coarse)').matches) {
+    document.body.classList.add('keys');
+  }
+
+  // --- the program's clock: the page's, stopped while the page is hidden --------------------
+  let hiddenSince = document.hidden ? performance.now() : null;
+  let hiddenFor = 0;
+  const nowUs = () => ((hiddenSince ?? performance.now()) - hiddenFor) * 1000;
+
+  // The program's one wait: until a time on its clock, or until the page has news for it.
+  let wake = null;
+  let wakeAt = 0;
+  let timer = null;
+  function fire() {
+    clearTimeout(timer);
+    timer = null;
+    const w = wake;
+    wake = null;
+    if (w) w();
+  }
+  function schedule() {
+    clearTimeout(timer);
+    timer = null;
+    if (wake && hiddenSince === null) {
+      timer = setTimeout(fire, Math.max(0, (wakeAt - nowUs()) / 1000));
+    }
+  }
+  function news() {
+    if (wake && hiddenSince === null) fire();
+  }
+
+  // --- files ----------------------------------------------------------------------------------
+  class Missing extends Error {}
+  async function fetchBytes(name) {
+    let response;
+    try {
+      response = await fetch(name);
+    } catch (e) {
+      throw new Missing(name);
+    }
+    if (!response.ok) throw new Missing(name);
+    return new Uint8Array(await response.arrayBuffer());
+  }
+  function say(text) {
+    message.textContent = text;
+  }
+
+  // --- the writable TOT1.EXE, kept in IndexedDB -------------------------------------------------
+  function openFolder() {
+    return new Promise((resolve) => {
+      try {
+        const request = indexedDB.open('tot1', 1);
+        request.onupgradeneeded = () => request.result.createObjectStore('folder');
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => resolve(null);
+      } catch (e) {
+        resolve(null); // storage refused: nothing is kept
+      }
+    });
+  }
+  async function keptExe() {
+    const db = await openFolder();
+    if (!db) return null;
+    return new Promise((resolve) => {
+      try {
+        const get = db.transaction('folder').objectStore('folder').get('TOT1.EXE');
+        get.onsuccess = () => resolve(get.result instanceof Uint8Array ? get.result : null);
+        get.onerror = () => resolve(null);
+      } catch (e) {
+        resolve(null);
+      }
+    });
+  }
+  async function keepExe(bytes) {
+    const db = await openFolder();
+    if (!db) return;
+    try {
+      db.transaction('folder', 'readwrite').objectStore('folder').put(bytes, 'TOT1.EXE');
+    } catch (e) {
+      // storage refused: no stamp kept
+    }
+  }
+  // Where the install date lies in the program: after the marker "123456" and a zero byte.
+  function datePlace(bytes) {
+    next: for (let i = 0; i + 7 <= bytes.length; ++i) {
+      for (let j = 0; j < 6; ++j) if (bytes[i + j] !== 0x31 + j) continue next;
+      return i + 7;
+    }
+    return -1;
+  }
+  // The site's program with the date of the kept copy: a new program keeps the old date.
+  function withKeptDate(site, kept) {
+    const exe = site.slice();
+    const to = datePlace(exe);
+    const from = kept ? datePlace(kept) : -1;
+    if (to >= 0 && from >= 0 && from + 6 <= kept.length && to + 6 <= exe.length) {
+      exe.set(kept.subarray(from, from + 6), to);
+    }
+    return exe;
+  }
+
+  // --- audio: a worklet pulls the program's mix through the page -----------------------------
+  let audio = null;
+  let pullNode = null;
+  let audioOpen = false;
+  async function prepareAudio() {
+    try {
+      audio = new AudioContext({sampleRate: 48000, latencyHint: 'interactive'});
+      await audio.audioWorklet.addModule('worklet.js');
+      pullNode = new AudioWorkletNode(audio, 'tot1-pull',
+                                      {numberOfInputs: 0, outputChannelCount: [1]});
+      pullNode.port.onmessage = (e) => {
+        const samples = pullMix(e.data);
+        pullNode.port.postMessage(samples, [samples.buffer]);
+      };
+      pullNode.connect(audio.destination);
+    } catch (e) {
+      audio = null; // no audio output: the program finds no sound card
+      pullNode = null;
+    }
+  }
+  function pullMix(frames) {
+    const out = new Float32Array(frames);
+    if (program && audioOpen) {
+      const at = program._web_audio_pull(frames) >> 1;
+      const samples = program.HEAP16.subarray(at, at + frames);
+      for (let k = 0; k < frames; ++k) out[k] = samples[k] / 32768;
+    }
+    return out;
+  }
+
+  // --- the program --------------------------------------------------------------------------
+  let files = null;   // name → bytes, the data files
+  let tune = null;    // the tune's samples, once decoded
+  let tuneName = null;
+  let exe = null;     // TOT1.EXE as it starts
+  let program = null; // the running instance
+  let ready = null;   // the next instance, loaded and waiting for the gesture
+  let running = false;
+  let printed = [];
+  let screenClosed = false;
+  let playStarted = 0;
+
+  const hooks = {
+    showScreen(shown) {
+      screenClosed = !shown;
+      if (shown) printed = [];
+    },
+    present(rgba) {
+      image.data.set(rgba);
+      context2d.putImageData(image, 0, 0);
+      if (playStarted && !window.tot1FirstFrameMs) {
+        window.tot1FirstFrameMs = performance.now() - playStarted;
+      }
+    },
+    nowUs,
+    wait(us, wakeUp) {
+      wake = wakeUp;
+      wakeAt = us;
+      schedule();
+    },
+    openAudio() {
+      audioOpen = pullNode !== null;
+      return audioOpen;
+    },
+    closeAudio() {
+      audioOpen = false;
+    },
+  };
+
+  async function load(exeBytes) {
+    const module = await WebAssembly.compile(exeBytes);
+    return TOT1({
+      noInitialRun: true,
+      instantiateWasm(imports, done) {
+        WebAssembly.instantiate(module, imports).then((instance) => done(instance, module));
+        return {};
+      },
+      preRun: [(m) => {
+        m.FS.mkdir('/tot1');
+        m.FS.chdir('/tot1');
+        for (const [name, bytes] of files) m.FS.writeFile(name, bytes);
+        m.FS.writeFile('TOT1.EXE', exeBytes);
+        if (tune) m.FS.writeFile(tuneName, tune);
+        if (pc) m.ENV.TOT1_PC = pc;
+      }],
+      print: (line) => {
+        if (screenClosed) printed.push(line);
+      },
+      printErr: (line) => console.warn(line),
+      onExit: finished,
+      page: hooks,
+    });
+  }
+
+  function layout() {
+    if (!ready && !program) return;
+    const m = program || ready;
+    const w = area.clientWidth;
+    const h = area.clientHeight;
+    const r = m.HEAP32.subarray(m._web_viewport(w, h) >> 2, (m._web_viewport(w, h) >> 2) + 4);
+    canvas.style.left = r[0] + 'px';
+    canvas.style.top = r[1] + 'px';
+    canvas.style.width = r[2] + 'px';
+    canvas.style.height = r[3] + 'px';
+  }
+
+  function start() {
+    if (running || !ready) return;
+    running = true;
+    program = ready;
+    ready = null;
+    cover.hidden = true;
+    ending.hidden = true;
+    stage.hidden = false;
+    playStarted = performance.now();
+    if (audio) audio.resume();
+    layout();
+    program.callMain(speaker ? ['speaker'] : []);
+  }
+
+  async function finished() {
+    running = false;
+    let stamped = null;
+    try {
+      stamped = program.FS.readFile('/tot1/TOT1.EXE');
+    } catch (e) {
+      stamped = null;
+    }
+    program = null;
+    audioOpen = false;
+    byId('notice').textContent = printed.join('\n');
+    stage.hidden = true;
+    ending.hidden = false;
+    if (stamped && (stamped.length !== exe.length || stamped.some((b, k) => b !== exe[k]))) {
+      exe = stamped;
+      await keepExe(stamped);
+    }
+    ready = await load(exe);
+  }
+
+  async function startTune() {
+    try {
+      const bytes = await fetchBytes(tuneName.replace(/\.pcm$/, '.flac'));
+      const decoded = await audio.decodeAudioData(bytes.buffer);
+      const samples = decoded.getChannelData(0);
+      const pcm = new Int16Array(samples.length);
+      for (let k = 0; k < samples.length; ++k) {
+        pcm[k] = Math.max(-32768, Math.min(32767, Math.round(samples[k] * 32768)));
+      }
+      tune = new Uint8Array(pcm.buffer);
+      for (const m of [program, ready]) {
+        if (m) m.FS.writeFile('/tot1/' + tuneName, tune);
+      }
+    } catch (e) {
+      say(e instanceof Missing ? 'The tune ' + e.message + ' is missing from this site.' :
+                                 'The tune cannot be played here.');
+    }
+  }
+
+  async function boot() {
+    try {
+      const list = JSON.parse(new TextDecoder().decode(await fetchBytes('files.json')));
+      const [site, kept, data] = await Promise.all([
+        fetchBytes('tot1.wasm'), keptExe(),
+        Promise.all(list.data.map(async (name) => [name, await fetchBytes(name)])),
+        prepareAudio(),
+      ]);
+      files = data;
+      tuneName = list.tune;
+      exe = withKeptDate(site, kept);
+      ready = await load(exe);
+      layout();
+      playButton.disabled = false;
+      if (audio && tuneName) startTune();
+    } catch (e) {
+      say(e instanceof Missing ?
+          'TOT1 cannot start: the file ' + e.message + ' is missing from this site.' :
+          'TOT1 cannot start in this browser: ' + e.message);
+    }
+  }
+
+  // --- what the page hears ---------------------------------------------------------------------
+  function fullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
+  }
+  function key(code, text, pressed) {
+    if (!running) return;
+    program.ccall('web_key', null, ['string', 'string', 'number'], [code, text, pressed ? 1 : 0]);
+    news();
+  }
+  addEventListener('keydown', (e) => {
+    if (e.ctrlKey || e.metaKey) return;
+    e.preventDefault();
+    if (e.code === 'F11' || (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter'))) {
+      if (!e.repeat) fullScreen();
+      return;
+    }
+    if (!running) {
+      if (!e.repeat && cover.hidden === false) start();
+      return;
+    }
+    key(e.code, e.key, true);
+  });
+  addEventListener('keyup', (e) => {
+    if (e.ctrlKey || e.metaKey) return;
+    e.preventDefault();
+    key(e.code, e.key, false);
+  });
+  addEventListener('blur', () => {
+    if (!running) return;
+    program._web_blur();
+    news();
+  });
+  cover.addEventListener('pointerdown', (e) => {
+    e.preventDefault();
+    start();
+  });
+  area.addEventListener('pointerdown', (e) => {
+    e.preventDefault();
+    if (!running || !e.isPrimary || e.button !== 0) return;
+    const r = area.getBoundingClientRect();
+    program._web_point(e.clientX - r.left, e.clientY - r.top, area.clientWidth, area.clientHeight);
+    news();
+  });
+  for (const button of document.querySelectorAll('#strip button')) {
+    const up = (e) => {
+      e.preventDefault();
+      if (!button.classList.contains('down')) return;
+      button.classList.remove('down');
+      key(button.dataset.code, button.dataset.key, false);
+    };
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      button.classList.add('down');
+      button.setPointerCapture(e.pointerId);
+      key(button.dataset.code, button.dataset.key, true);
+    });
+    button.addEventListener('pointerup', up);
+    button.addEventListener('pointercancel', up);
+  }
+  byId('again').addEventListener('click', start);
+  byId('full').addEventListener('click', fullScreen);
+  addEventListener('contextmenu', (e) => e.preventDefault());
+  addEventListener('dblclick', (e) => e.preventDefault());
+  addEventListener('resize', layout);
+  new ResizeObserver(layout).observe(area);
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      if (hiddenSince === null) hiddenSince = performance.now();
+      if (audio) audio.suspend();
+    } else if (hiddenSince !== null) {
+      hiddenFor += performance.now() - hiddenSince;
+      hiddenSince = null;
+      if (audio && running) audio.resume();
+    }
+    schedule();
+  });
+
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+  boot();
+})();

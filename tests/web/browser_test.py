@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The site in a real browser: headless Chromium through chromedriver, the site served on
-127.0.0.1. Usage: browser_test.py SITE TITLE_HASH [unittest arguments]"""
+127.0.0.1. Usage: browser_test.py SITE SESSION TRACE [unittest arguments]: the title expected is
+the last frame of the golden replay TRACE of SESSION before its first key."""
 import functools
 import http.server
 import os
@@ -16,7 +17,17 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 
 SITE = sys.argv[1]
-TITLE_HASH = sys.argv[2]  # the headless host's settled title frame
+
+
+def settled_title(session, trace):
+    with open(session) as f:
+        first_key = min(int(line.split()[1]) for line in f if line.startswith('key '))
+    with open(trace) as f:
+        frames = [line.split() for line in f if line.split()[1:2] == ['frame']]
+    return [h for ms, _, h in frames if int(ms) < first_key][-1]
+
+
+TITLE_HASH = settled_title(sys.argv[2], sys.argv[3])  # the headless host's settled title frame
 
 # The canvas as palette indices, hashed as the replays hash the headless host's screen
 # (FNV-1a, 64 bits); null while a pixel is no palette colour.
@@ -117,6 +128,7 @@ class Site(unittest.TestCase):
         self.open(query)
         self.browser.find_element('id', 'play').click()
         self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title')
+        time.sleep(4)  # keys and taps while the title's jingle plays are thrown away
 
     def keys(self, text):
         ActionChains(self.browser).send_keys(text).perform()
@@ -217,7 +229,10 @@ class Site(unittest.TestCase):
         self.assertGreater(self.js('return window.tot1FirstFrameMs'), 4500)
 
     def test_a_missing_file_is_named_on_the_page(self):
-        for name in ['pt.voc', '123.CMF.flac', 'tot1.wasm']:
+        for n, name in enumerate(['pt.voc', '123.CMF.flac', 'tot1.wasm']):
+            if n:  # a fresh browser, with none of the files the last one kept
+                self.tearDown()
+                self.setUp()
             hidden = os.path.join(SITE, name)
             os.rename(hidden, hidden + '.away')
             try:
@@ -229,4 +244,4 @@ class Site(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the site: the page, the program (tot1.js, tot1.wasm), the data files, the tune's
-# rendering and the icons in one folder, with the list of the data files the page loads and the
+# rendering, the clip programs' images (the speaker route's) and the icons in one folder, with the list of the data files the page loads and the
 # service worker's list of everything it keeps.
 # Usage: make_site.sh NATIVE_BUILD WEB_BUILD SITE
 set -euo pipefail
@@ -18,11 +18,14 @@ for f in "$native"/run/playtote.gxx "$native"/run/hed44.gft "$native"/run/123.CM
     data+=("$(basename "$f")")
 done
 cp "$native"/tune-render/123.CMF.flac "$site"/
-{
-    printf '{"data": ['
-    printf '"%s", ' "${data[@]}" | sed 's/, $//'
-    printf '], "tune": "123.CMF.pcm"}\n'
-} >"$site"/files.json
+images=()
+for f in "$native"/images/*.exe; do
+    cp "$f" "$site"/
+    images+=("$(basename "$f")")
+done
+json_list() { printf '"%s", ' "$@" | sed 's/, $//'; }
+printf '{"data": [%s], "images": [%s], "tune": "123.CMF.pcm"}\n' "$(json_list "${data[@]}")" \
+    "$(json_list "${images[@]}")" >"$site"/files.json
 cd "$site"
 kept=$(find . -type f ! -name sw.js | sed 's|^\./||' | sort)
 version=$(echo "$kept" | xargs sha256sum | sha256sum | cut -c1-16)

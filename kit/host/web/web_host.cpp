@@ -136,6 +136,12 @@ const Host* web_host() {
     return &web_table;
 }
 
+// A waiting program has returned from main to the page long before: it ends through the
+// runtime's exit, which runs what is due at exit, flushes what it printed and tells the page.
+void web_exit(int status) {
+    emscripten_force_exit(status);
+}
+
 } // namespace kit
 
 // The page's calls.

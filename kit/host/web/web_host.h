@@ -8,4 +8,7 @@ namespace kit {
 
 const Host* web_host();
 
+// Ends the program that has run on this host with `status`, and tells the page.
+void web_exit(int status);
+
 } // namespace kit

@@ -99,13 +99,25 @@
       // storage refused: no stamp kept
     }
   }
-  // Where the install date lies in the program: after the marker "123456" and a zero byte.
+  // Where the install date lies: after the marker "123456" and a zero byte.
+  const marker = [0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0];
   function datePlace(bytes) {
-    next: for (let i = 0; i + 7 <= bytes.length; ++i) {
-      for (let j = 0; j < 6; ++j) if (bytes[i + j] !== 0x31 + j) continue next;
+    next: for (let i = 0; i + 13 <= bytes.length; ++i) {
+      for (let j = 0; j < 7; ++j) if (bytes[i + j] !== marker[j]) continue next;
       return i + 7;
     }
     return -1;
+  }
+  // The program's file in its folder: its install date, behind the marker, ahead of the
+  // WebAssembly, whose text ahead of its own stamp holds the marker's digits ("0123456789"),
+  // where the program would take them for the date.
+  function exeFile(wasm) {
+    const at = datePlace(wasm);
+    const file = new Uint8Array(13 + wasm.length);
+    file.set(marker);
+    if (at >= 0) file.set(wasm.subarray(at, at + 6), 7);
+    file.set(wasm, 13);
+    return file;
   }
   // The site's program with the date of the kept copy: a new program keeps the old date.
   function withKeptDate(site, kept) {
@@ -199,7 +211,7 @@
         m.FS.mkdir('/tot1');
         m.FS.chdir('/tot1');
         for (const [name, bytes] of files) m.FS.writeFile(name, bytes);
-        m.FS.writeFile('TOT1.EXE', exeBytes);
+        m.FS.writeFile('TOT1.EXE', exeFile(exeBytes));
         if (tune) m.FS.writeFile(tuneName, tune);
         if (pc) m.ENV.TOT1_PC = pc;
       }],
@@ -207,7 +219,7 @@
         if (screenClosed) printed.push(line);
       },
       printErr: (line) => console.warn(line),
-      onExit: finished,
+      onExit: () => setTimeout(finished),
       page: hooks,
     });
   }
@@ -251,9 +263,10 @@
     byId('notice').textContent = printed.join('\n');
     stage.hidden = true;
     ending.hidden = false;
-    if (stamped && (stamped.length !== exe.length || stamped.some((b, k) => b !== exe[k]))) {
-      exe = stamped;
-      await keepExe(stamped);
+    const stampedExe = stamped ? withKeptDate(exe, stamped) : exe;
+    if (stampedExe.some((b, k) => b !== exe[k])) {
+      exe = stampedExe;
+      await keepExe(exe);
     }
     ready = await load(exe);
   }
@@ -282,7 +295,8 @@
       const list = JSON.parse(new TextDecoder().decode(await fetchBytes('files.json')));
       const [site, kept, data] = await Promise.all([
         fetchBytes('tot1.wasm'), keptExe(),
-        Promise.all(list.data.map(async (name) => [name, await fetchBytes(name)])),
+        Promise.all(list.data.concat(speaker ? list.images : [])
+                        .map(async (name) => [name, await fetchBytes(name)])),
         prepareAudio(),
       ]);
       files = data;

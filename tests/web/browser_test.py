@@ -228,6 +228,18 @@ class Site(unittest.TestCase):
         # the program's 1.5 s before the title's first frame did not pass while hidden
         self.assertGreater(self.js('return window.tot1FirstFrameMs'), 4500)
 
+    def test_the_speaker_route_plays_the_jingle_program_and_a_key_stops_it(self):
+        self.open('?speaker')
+        self.browser.find_element('id', 'play').click()
+        self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'the jingle to be heard')
+        time.sleep(0.8)  # past the player's calibration, which a key does not end
+        self.assertNotEqual(self.screen(), TITLE_HASH)  # the title is drawn after the jingle
+        pressed = time.monotonic()
+        self.keys('x')
+        self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title')
+        # over 2 s of the jingle were left (4 s to the title without the key)
+        self.assertLess(time.monotonic() - pressed, 2.5)
+
     def test_a_missing_file_is_named_on_the_page(self):
         for n, name in enumerate(['pt.voc', '123.CMF.flac', 'tot1.wasm']):
             if n:  # a fresh browser, with none of the files the last one kept

@@ -1,6 +1,7 @@
 // The builder's pieces: samples packed, sound blocks made.
 #include "speaker/block.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "speaker/speaker.h"
@@ -20,8 +21,8 @@ static void put(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes) {
 }
 
 std::vector<uint8_t> makesoundblock(const std::vector<uint8_t>& data, uint32_t rate, bool packed) {
-    std::vector<uint8_t> b(sizeof(soundheader), 0);
-    b.reserve(sizeof(soundheader) + data.size() + guardsize);
+    const size_t body = sizeof(soundheader) + data.size();
+    std::vector<uint8_t> b(body + guardsize, 0);
     std::memcpy(b.data(), "SOUND\x1A", 6);
     put(b, 8, uint32_t(data.size()), 4);
     put(b, 16, uint32_t(data.size()), 4);
@@ -31,8 +32,8 @@ std::vector<uint8_t> makesoundblock(const std::vector<uint8_t>& data, uint32_t r
     b[119] = packed ? 1 : 0;
     put(b, 120, 100, 2); // speed: as recorded
     put(b, 122, 200, 2); // level: loudest
-    b.insert(b.end(), data.begin(), data.end());
+    std::copy(data.begin(), data.end(), b.begin() + sizeof(soundheader));
     for (size_t i = 0; i < guardsize; ++i)
-        b.push_back(b[i]); // short blocks copy the guard's start
+        b[body + i] = b[i]; // short blocks copy the guard's start
     return b;
 }

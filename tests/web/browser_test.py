@@ -140,6 +140,17 @@ class Site(unittest.TestCase):
         ActionChains(self.browser).move_to_element_with_offset(
             canvas, int((x + 0.5) * w / 640 - w / 2), int((y + 0.5) * h / 480 - h / 2)).click().perform()
 
+    def until_taken(self, press, check, what, tries=8):
+        """Presses until check holds within 3 s of a press."""
+        for _ in range(tries):
+            press()
+            end = time.monotonic() + 3
+            while time.monotonic() < end:
+                if check():
+                    return
+                time.sleep(0.1)
+        self.fail('%d presses in vain for %s' % (tries, what))
+
     def strip(self, label):
         return self.browser.find_element(
             'xpath', "//div[@id='strip']/button[@aria-label='%s' or text()='%s']" % (label, label))
@@ -155,10 +166,11 @@ class Site(unittest.TestCase):
         self.keys('b')
         board = self.settled()
         self.assertNotEqual(board, TITLE_HASH)
-        self.strip('5').click()
-        self.assertNotEqual(self.settled(), board)
-        self.strip('Escape').click()
-        self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title again')
+        # A press while the program speaks is flushed before it reads the answer: press again
+        # until it is taken.
+        self.until_taken(self.strip('5').click, lambda: self.screen() != board, 'the answer')
+        self.until_taken(self.strip('Escape').click, lambda: self.screen() == TITLE_HASH,
+                         'the title again')
 
     def test_a_by_a_tap_on_its_card(self):
         self.play()

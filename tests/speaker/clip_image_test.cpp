@@ -3,6 +3,7 @@
 // in virtual time and is heard, a key stops it and stays in the buffer, and a missing or damaged
 // program is passed over as a process that cannot start is.
 #include "fixture.h"
+#include "measure.h"
 
 #include "common/globals.h"
 #include "kit/dos/dos.h"
@@ -16,7 +17,6 @@
 
 #include <elf.h>
 
-#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -75,14 +75,6 @@ double clip_seconds(const char* clip) {
     uint32_t rate = 1;
     kit::read_voc(read_file(fs::path(TOT1_RUN_DIR) / (std::string(clip) + ".voc")), samples, rate);
     return double(samples.size()) / rate;
-}
-
-double rms(const std::vector<int16_t>& pcm, size_t from, size_t to) {
-    double sum = 0;
-    to = std::min(to, pcm.size());
-    for (size_t k = from; k < to; ++k)
-        sum += double(pcm[k]) * pcm[k];
-    return to > from ? std::sqrt(sum / double(to - from)) : 0;
 }
 
 size_t frame_at(uint64_t ms) {
@@ -144,7 +136,9 @@ TEST_F(ClipImagesInside, PlayTheirLengthInVirtualTimeAndAreHeard) {
         EXPECT_LT(double(took), length_ms + 1000); // the calibration takes a few ticks
         // Heard over the clip's last part, silent once it has ended.
         const size_t end = headless::audio().size();
-        EXPECT_GT(rms(headless::audio(), end - frame_at(uint64_t(length_ms / 2)), end), 500.0);
+        EXPECT_GT(
+            speaker_test::rms(headless::audio(), end - frame_at(uint64_t(length_ms / 2)), end),
+            500.0);
         EXPECT_EQ(end - from, frame_at(took));
         EXPECT_TRUE(headless::child_keys().empty());
     }
@@ -184,7 +178,7 @@ TEST_F(ClipImagesInside, AKeyStopsTheClipAndStaysInTheBuffer) {
     // Heard until the key came.
     const auto& pcm = headless::audio();
     const size_t key = pcm.size() - frame_at(stopped - 700);
-    EXPECT_GT(rms(pcm, key - frame_at(100), key), 500.0);
+    EXPECT_GT(speaker_test::rms(pcm, key - frame_at(100), key), 500.0);
 }
 
 TEST_F(ClipImagesInside, ABrokenProgramDoesNotStartAndTheNextOnePlays) {
@@ -232,7 +226,7 @@ TEST_F(ClipImagesInside, TheWholeProgramPlaysThemAndEndsWhileOnePlays) {
     EXPECT_EQ(run_program({"speaker"}), headless::returned);
     const uint64_t jingle = uint64_t(clip_seconds("pt") * 1000);
     EXPECT_GT(headless::now_ms(), jingle);
-    EXPECT_GT(rms(headless::audio(), 0, frame_at(jingle)), 500.0);
+    EXPECT_GT(speaker_test::rms(headless::audio(), 0, frame_at(jingle)), 500.0);
 
     // The window closed while the jingle plays: the program ends at once, and a fresh start plays
     // again.

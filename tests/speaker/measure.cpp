@@ -6,6 +6,7 @@
 namespace speaker_test {
 
 double rms(const std::vector<int16_t>& a, size_t from, size_t to) {
+    to = std::min(to, a.size());
     if (to <= from) return 0;
     double sum = 0;
     for (size_t i = from; i < to; ++i)

@@ -8,7 +8,7 @@
 
 namespace speaker_test {
 
-// Root-mean-square of samples [from, to).
+// Root-mean-square of samples [from, to), `to` cut to the end of the samples.
 double rms(const std::vector<int16_t>& a, size_t from, size_t to);
 
 // Amplitude of the sine of `hz` in samples [from, to) at 48000 Hz (Goertzel, Hann window).

@@ -5,7 +5,6 @@
 #include "kit/keyboard/keys.h"
 #include "shell/shell.h"
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -75,9 +74,11 @@ static void remove_copy() {
 }
 
 void enter_run_copy(const std::string& run_dir) {
-    copy_dir = fs::temp_directory_path() / ("tot1-play-" + std::to_string(getpid()));
-    fs::remove_all(copy_dir);
-    fs::create_directories(copy_dir);
+    // A folder of its own, made anew: replays run side by side, and under WebAssembly every
+    // process has the same pid.
+    std::string name = (fs::temp_directory_path() / "tot1-play-XXXXXX").string();
+    if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a folder for the run's copy");
+    copy_dir = name;
     std::atexit(remove_copy);
     for (const auto& entry : fs::directory_iterator(run_dir)) {
         const fs::path name = entry.path().filename();

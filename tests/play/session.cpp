@@ -5,7 +5,6 @@
 #include "kit/keyboard/keys.h"
 #include "shell/shell.h"
 
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

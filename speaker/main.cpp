@@ -15,8 +15,6 @@ int main() {
     kit::PcOptions options;
     options.keys = kit::PcKeys::standard_input;
     kit::pc_start(kit::pc_machine(), options);
-    loadimage = tot1_soundimage;
-    imagesize = uint32_t(tot1_soundimage_end - tot1_soundimage);
-    soundoffset = uint32_t(tot1_soundblock - tot1_soundimage);
-    speakermain();
+    clipimage(tot1_soundimage, uint32_t(tot1_soundimage_end - tot1_soundimage),
+              uint32_t(tot1_soundblock - tot1_soundimage));
 }

@@ -69,7 +69,8 @@ extern const uint16_t speedtable[21];
 
 // --- start-up ------------------------------------------------------------------------------
 void speakermain(); // start-up, calibration, playback, end
-// The clip program run inside its parent, its load image given (a kit::ImageMain).
+// The clip program on its load image, given by its own file or, run inside its parent, by a
+// program image (a kit::ImageMain).
 void clipimage(uint8_t* memory, uint32_t size, uint32_t entry);
 void startup();     // the block found, the machine class, the header read, blocks split
 void playerreset(); // every global as a freshly loaded program has it

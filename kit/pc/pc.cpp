@@ -168,19 +168,21 @@ void pc_start(const PcProfile& profile, const PcOptions& options) {
     if (options.keys == PcKeys::standard_input) pc_input_open();
 }
 
-void pc_stop() {
+// Powers the machine off; with `let_out`, the speaker first plays out what it still holds.
+static void power_off(bool let_out) {
     if (!m.running) return;
     m.running = false;
-    speaker_render(speaker_time());
-    speaker_close(true);
+    if (let_out) speaker_render(speaker_time());
+    speaker_close(let_out);
     if (m.options.keys == PcKeys::standard_input) pc_input_close();
 }
 
+void pc_stop() {
+    power_off(true);
+}
+
 void pc_halt() {
-    if (!m.running) return;
-    m.running = false;
-    speaker_close(false);
-    if (m.options.keys == PcKeys::standard_input) pc_input_close();
+    power_off(false);
 }
 
 void pc_forward_key(uint8_t scan) {

@@ -29,16 +29,24 @@ installed() { # package
     dpkg -s "$1:$(dpkg --print-architecture)" >/dev/null 2>&1 || dpkg -s "$1" >/dev/null 2>&1
 }
 
-install_missing() {
-    local missing=()
-    for p in "${packages[@]}" "$@"; do
+# Installs those of the given packages that are missing; says which and stops when they cannot be.
+install_packages() { # package...
+    local missing=() log
+    for p in "$@"; do
         installed "$p" || missing+=("$p")
     done
-    if ((${#missing[@]})); then
-        echo "Installing: ${missing[*]}"
-        apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    ((${#missing[@]})) || return 0
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    if ! log=$(DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" 2>&1); then
+        echo "$log" >&2
+        echo "build.sh: these packages cannot be installed: ${missing[*]}" >&2
+        exit 1
     fi
+}
+
+install_missing() { # more packages...
+    install_packages "${packages[@]}" "$@"
 }
 
 # --- other Debian architectures, cross-built on amd64 ------------------------------------------
@@ -60,23 +68,10 @@ cross_unpacked=(libadplug-dev libbinio-dev)
 # Installs the cross compiler, qemu-user for a foreign processor and the target's libraries for
 # ARCH, and unpacks AdPlug into build-sysroot-ARCH; says which packages fail and stops if any do.
 install_cross() { # ARCH
-    local arch=$1 triplet wanted=() missing=() log
-    triplet=$(cross_triplet "$arch")
-    wanted=("g++-$triplet" "${cross_libs[@]/%/:$arch}" "${cross_test_libs[@]/%/:$arch}")
-    wanted+=(qemu-user-static)
-    for p in "${wanted[@]}"; do
-        installed "$p" || missing+=("$p")
-    done
-    if ((${#missing[@]})); then
-        echo "Installing for $arch: ${missing[*]}"
-        dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch"
-        apt-get update -qq
-        if ! log=$(DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" 2>&1); then
-            echo "$log" >&2
-            echo "build.sh: the packages for $arch cannot be installed: ${missing[*]}" >&2
-            exit 1
-        fi
-    fi
+    local arch=$1
+    dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch"
+    install_packages "g++-$(cross_triplet "$arch")" "${cross_libs[@]/%/:$arch}" \
+        "${cross_test_libs[@]/%/:$arch}" qemu-user-static
     unpack_cross "$arch"
 }
 

@@ -4,6 +4,7 @@
 #include "kit/host/sdl/sdl_host.h"
 #include "kit/host/x11/x11_host.h"
 
+#include "tests/kit/x11_window.h"
 #include <gtest/gtest.h> // before Xlib, whose None macro it would meet
 
 #include <X11/Xatom.h>
@@ -59,22 +60,6 @@ std::map<int, Pixels> window_icons(Display* d, Window w) {
     return icons;
 }
 
-Window find_window(Display* d) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
-    for (unsigned k = 0; k < count; ++k) {
-        char* name = nullptr;
-        if (XFetchName(d, children[k], &name) && name) {
-            if (std::string(name) == "TOT1") found = children[k];
-            XFree(name);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
 TEST(WindowIcon, BothHostsOfferTheInstalledIconsAtEverySize) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     struct Case {
@@ -93,7 +78,7 @@ TEST(WindowIcon, BothHostsOfferTheInstalledIconsAtEverySize) {
         ASSERT_TRUE(kit::host().open_display());
         Display* watcher = XOpenDisplay(nullptr);
         ASSERT_NE(watcher, nullptr);
-        const Window window = find_window(watcher);
+        const Window window = tot1_window(watcher);
         ASSERT_NE(window, 0u) << "no window named TOT1";
         const std::map<int, Pixels> icons = window_icons(watcher, window);
         XCloseDisplay(watcher);

@@ -8,6 +8,7 @@
 #include "kit/video/palette.h"
 #include "tests/support/window_check.h"
 
+#include "tests/kit/x11_window.h"
 #include <gtest/gtest.h> // before Xlib, whose None macro it would meet
 
 #include <X11/Xlib.h>
@@ -48,7 +49,7 @@ class X11Host : public testing::Test {
         received = Received{};
         kit::set_host(kit::x11_host());
         ASSERT_TRUE(kit::host().open_display());
-        window = find_window();
+        window = tot1_window(watcher);
         ASSERT_NE(window, 0u) << "no window named TOT1";
         ASSERT_TRUE(wait_for([&] { return viewable(); })) << "the window was not shown";
     }
@@ -57,21 +58,6 @@ class X11Host : public testing::Test {
         if (watcher) XCloseDisplay(watcher);
     }
 
-    Window find_window() {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        XQueryTree(watcher, DefaultRootWindow(watcher), &root, &parent, &children, &count);
-        for (unsigned k = 0; k < count; ++k) {
-            char* name = nullptr;
-            if (XFetchName(watcher, children[k], &name) && name) {
-                if (std::string(name) == "TOT1") found = children[k];
-                XFree(name);
-            }
-        }
-        if (children) XFree(children);
-        return found;
-    }
     bool viewable() {
         XWindowAttributes a{};
         return XGetWindowAttributes(watcher, window, &a) && a.map_state == IsViewable;
@@ -234,7 +220,7 @@ TEST_F(X11Host, TheLatencyLogHasALineForEachKeyPressAnsweredByAPresentation) {
     std::remove(log.c_str());
     setenv("TOT1_LATENCY_LOG", log.c_str(), 1);
     ASSERT_TRUE(kit::host().open_display());
-    window = find_window();
+    window = tot1_window(watcher);
     ASSERT_TRUE(wait_for([&] { return viewable(); }));
     const std::vector<uint8_t> screen = pattern();
 

@@ -10,6 +10,7 @@
 
 #include "kit/host/host.h"
 #include "kit/worx/codecs.h"
+#include "kit/worx/tune_clock.h"
 
 namespace {
 
@@ -18,28 +19,22 @@ struct Pass {
     std::vector<int16_t> samples;
 };
 
-// Plays passes as the card kit does: a tick's frames carry their fraction to the next tick, and
-// at the song's end the player is rewound and ticks again in the same instant.
+// Plays passes through the card kit's tune clock, a pass ending where the song starts again.
 bool render(const kit::Codecs& c, kit::Tune* tune, std::vector<Pass>& passes) {
-    double fraction = 0.0;
+    kit::TuneClock clock{c, tune};
+    clock.restart();
     size_t pass = 0;
-    c.tune_rewind(tune);
-    while (pass < passes.size()) {
-        if (!c.tune_update(tune)) {
-            if (++pass == passes.size()) break;
-            c.tune_rewind(tune);
-            if (!c.tune_update(tune)) return false;
-        }
+    for (;;) {
+        const kit::TuneClock::Tick tick = clock.next_tick(true);
+        if (tick == kit::TuneClock::Tick::ended) return false;
+        if (tick == kit::TuneClock::Tick::looped && ++pass == passes.size()) return true;
         Pass& p = passes[pass];
         p.refresh.push_back(c.tune_refresh(tune));
-        const double frames = double(kit::audio_rate) / p.refresh.back() + fraction;
-        const auto n = int64_t(frames);
-        fraction = frames - double(n);
         const size_t at = p.samples.size();
-        p.samples.resize(at + size_t(n));
-        c.tune_render(tune, p.samples.data() + at, int(n));
+        p.samples.resize(at + size_t(clock.tick_frames_left));
+        c.tune_render(tune, p.samples.data() + at, int(clock.tick_frames_left));
+        clock.tick_frames_left = 0;
     }
-    return true;
 }
 
 } // namespace

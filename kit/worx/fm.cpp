@@ -15,6 +15,7 @@
 #include "kit/worx/codecs.h"
 #include "kit/worx/fm.h"
 #include "kit/worx/results.h"
+#include "kit/worx/tune_clock.h"
 
 namespace kit {
 
@@ -24,14 +25,11 @@ constexpr int max_volume = 15; // FM volume register range per side
 
 // A loaded tune, and where rendering stands.
 struct Sequence {
-    Sequence(const Codecs& c, Tune* t) : codec(c), tune(t) {}
-    ~Sequence() { codec.tune_free(tune); }
+    Sequence(const Codecs& c, Tune* t) : clock{c, t} {}
+    ~Sequence() { clock.codec.tune_free(clock.tune); }
     Sequence(const Sequence&) = delete;
     Sequence& operator=(const Sequence&) = delete;
-    const Codecs& codec;
-    Tune* tune;
-    int64_t tick_frames_left = 0; // samples still to render before the next player tick
-    double tick_fraction = 0.0;   // fractional samples carried from tick to tick
+    TuneClock clock;
 };
 
 std::vector<std::unique_ptr<Sequence>> sequences; // every tune loaded, freed by CloseWorx
@@ -172,28 +170,6 @@ bool cmf_file_ok(const std::string& path) {
     return instruments + 16 * count <= b.size() && music < b.size() && cmf_music_ok(b, music);
 }
 
-// Runs the player for one tick and sets the samples that tick lasts. At the song's end a
-// looping tune restarts from its beginning in the same instant; false when playing ends.
-bool next_tick(Sequence& s) {
-    if (!s.codec.tune_update(s.tune)) {
-        if (!loop_mode) return false;
-        s.codec.tune_rewind(s.tune);
-        if (!s.codec.tune_update(s.tune)) return false;
-    }
-    const float refresh = s.codec.tune_refresh(s.tune);
-    if (!(refresh > 0.0f) || !std::isfinite(refresh)) return false;
-    const double frames = double(audio_rate) / refresh + s.tick_fraction;
-    s.tick_frames_left = int64_t(frames);
-    s.tick_fraction = frames - double(s.tick_frames_left);
-    return true;
-}
-
-void restart(Sequence& s) {
-    s.codec.tune_rewind(s.tune);
-    s.tick_frames_left = 0;
-    s.tick_fraction = 0.0;
-}
-
 Sequence* find(void* handle) {
     for (auto& s : sequences)
         if (s.get() == handle) return s.get();
@@ -202,24 +178,18 @@ Sequence* find(void* handle) {
 
 void fm_mix(int32_t* acc, int frames) {
     if (!current || !running) return;
-    Sequence& s = *current;
-    short buf[256];
+    int16_t buf[256];
     while (frames > 0) {
-        if (s.tick_frames_left == 0) {
-            if (!next_tick(s)) {
-                current = nullptr; // a tune played to its end stays silent
-                running = false;
-                return;
-            }
-            continue;
+        const int n = current->clock.render(buf, std::min(frames, int(std::size(buf))), loop_mode);
+        if (n == 0) { // a tune played to its end stays silent
+            current = nullptr;
+            running = false;
+            return;
         }
-        const int n = int(std::min<int64_t>({s.tick_frames_left, frames, int64_t(std::size(buf))}));
-        s.codec.tune_render(s.tune, buf, n);
         for (int i = 0; i < n; ++i)
             acc[i] += buf[i] * volume_sum / (2 * max_volume);
         acc += n;
         frames -= n;
-        s.tick_frames_left -= n;
     }
 }
 
@@ -291,7 +261,7 @@ int16_t PlayCMFBlock(void* sequence) {
     Sequence* s = find(sequence);
     if (!s) return result(WorxResult::bad_sequence);
     AudioLock lock;
-    restart(*s);
+    s->clock.restart();
     current = s;
     running = true;
     return result(WorxResult::ok);

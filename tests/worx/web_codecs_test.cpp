@@ -10,6 +10,7 @@
 
 #include "kit/host/host.h"
 #include "kit/worx/codecs.h"
+#include "kit/worx/tune_clock.h"
 
 namespace {
 
@@ -33,37 +34,18 @@ TEST(WebCodecs, ReadEveryClipAsLibsndfileDoes) {
     EXPECT_GT(clips, 0);
 }
 
-// Plays a tune as the card kit does: a player tick's frames carry their fraction to the next
-// tick; at the song's end the tune starts again in the same instant.
+// Plays a tune through the card kit's tune clock, looping.
 struct Player {
-    const kit::Codecs& c;
-    kit::Tune* tune;
-    int64_t left = 0;
-    double fraction = 0.0;
+    kit::TuneClock clock;
 
-    void restart() {
-        c.tune_rewind(tune);
-        left = 0;
-        fraction = 0.0;
-    }
     void play(size_t frames, std::vector<int16_t>& out) {
         while (frames > 0) {
-            if (left == 0) {
-                if (!c.tune_update(tune)) {
-                    c.tune_rewind(tune);
-                    ASSERT_TRUE(c.tune_update(tune));
-                }
-                const double f = double(kit::audio_rate) / c.tune_refresh(tune) + fraction;
-                left = int64_t(f);
-                fraction = f - double(left);
-                continue;
-            }
-            const size_t n = std::min(size_t(left), frames);
             const size_t at = out.size();
-            out.resize(at + n);
-            c.tune_render(tune, out.data() + at, int(n));
-            left -= int64_t(n);
-            frames -= n;
+            out.resize(at + frames);
+            const int n = clock.render(out.data() + at, int(frames), true);
+            ASSERT_GT(n, 0);
+            out.resize(at + size_t(n));
+            frames -= size_t(n);
         }
     }
 };
@@ -81,12 +63,12 @@ TEST(WebCodecs, RenderedTunePlaysAsTheCardsPlayer) {
     kit::Tune* ours = kit::web_codecs.tune_load(tune.c_str(), kit::audio_rate);
     kit::Tune* theirs = tot1_codecs.tune_load(TOT1_RUN_DIR "/123.CMF", kit::audio_rate);
     ASSERT_TRUE(ours && theirs);
-    Player a{kit::web_codecs, ours}, b{tot1_codecs, theirs};
+    Player a{{kit::web_codecs, ours}}, b{{tot1_codecs, theirs}};
     std::vector<int16_t> got, want;
     // three passes and a little, then a restart in the middle of the pass
     for (size_t frames : {size_t(4'200'000), size_t(96'000)}) {
-        a.restart();
-        b.restart();
+        a.clock.restart();
+        b.clock.restart();
         a.play(frames, got);
         b.play(frames, want);
     }

@@ -146,7 +146,7 @@ cross_quick_test() { # ARCH
     # shellcheck disable=SC2046 # the options are words
     cmake -S . -B "build-$arch" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOT1_WERROR=ON \
         $(arch_options "$arch") >/dev/null
-    cmake --build "build-$arch" -j"$(nproc)" --target tot1 tot1_clip_programs replay \
+    cmake --build "build-$arch" -j"$(nproc)" --target tot1 tot1_clip_programs tot1_icons replay \
         speaker_render kit_tests gx_tests worx_tests speaker_tests player_tests
     for t in kit/kit_tests gx/gx_tests worx/worx_tests speaker/speaker_tests speaker/player_tests; do
         # shellcheck disable=SC2046
@@ -219,22 +219,23 @@ package() ( # [ARCH]
     echo "build/${deb##*/}"
 )
 
-# Stops unless every program in the package is built for ARCH's processor.
+# Stops unless every program in the package is built for ARCH's processor: the ELF header's
+# machine number (e_machine, two bytes at offset 18, little-endian on all four).
 check_elf_arch() { # PACKAGE ARCH
     local tree machine want
     tree=$(mktemp -d)
     dpkg-deb -x "$1" "$tree"
     case $2 in
-    amd64) want="X86-64" ;;
-    i386) want="Intel 80386" ;;
-    arm64) want="AArch64" ;;
-    armhf) want="ARM" ;;
+    amd64) want=62 ;;
+    i386) want=3 ;;
+    arm64) want=183 ;;
+    armhf) want=40 ;;
     esac
     for f in "$tree"/usr/lib/games/tot1/*; do
-        machine=$(LC_ALL=C readelf -h "$f" | sed -n 's/^ *Machine: *//p')
+        machine=$(od -An -tu2 -j18 -N2 "$f" | tr -d ' ')
         if [ "$machine" != "$want" ]; then
             rm -rf "$tree"
-            echo "build.sh: ${f##*/} in $1 is built for '$machine', not $2" >&2
+            echo "build.sh: ${f##*/} in $1 is built for ELF machine $machine, not $2 ($want)" >&2
             exit 1
         fi
     done

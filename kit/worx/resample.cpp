@@ -15,7 +15,8 @@ constexpr int table_steps = 512;     // kernel table entries per sample of the l
 constexpr double cutoff = 0.45;      // -6 dB point, cycles per sample of the lower rate
 constexpr double kaiser_beta = 8.96; // about 90 dB of stop-band attenuation
 constexpr double pi = 3.14159265358979323846;
-constexpr int64_t max_phases = 4096; // rate pairs with more distinct positions skip the table
+constexpr int64_t max_phases = 4096;     // rate pairs with more distinct positions skip the table
+constexpr int64_t max_weights = 1 << 22; // and so do pairs whose table would be larger (16 MB)
 
 // Modified Bessel function of the first kind, order 0 (power series).
 double bessel_i0(double x) {
@@ -112,8 +113,10 @@ std::vector<int16_t> resample(const std::vector<float>& in, int in_rate, int out
     const double scale = in_rate > out_rate ? double(out_rate) / in_rate : 1.0;
     const int64_t span = int64_t(std::ceil(half_width / scale)); // kernel reach in input samples
     const int64_t g = std::gcd(in_rate, out_rate);
-    const PhaseTable* table =
-        out_rate / g <= max_phases ? &phase_table(in_rate, out_rate, span, scale) : nullptr;
+    const int64_t phases = out_rate / g;
+    const PhaseTable* table = phases <= max_phases && phases * (2 * span + 2) <= max_weights
+                                  ? &phase_table(in_rate, out_rate, span, scale)
+                                  : nullptr;
     for (int64_t k = 0; k < int64_t(out.size()); ++k) {
         const int64_t num = k * in_rate;
         const int64_t whole = num / out_rate, first = whole - span;

@@ -24,8 +24,10 @@ Rgba rgba(uint8_t v) {
     return {c.r, c.g, c.b, 255};
 }
 
-// Writes the picture in the VGA colours as an RGBA PNG; icon_clear pixels are transparent.
+// Writes the picture as a PNG of the 16 VGA colours and a 17th, transparent, for icon_clear
+// pixels, compressed as tightly as zlib can.
 bool write_icon(const data::Image& img, const char* path) {
+    constexpr png_byte clear = 16;
     FILE* f = std::fopen(path, "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -36,17 +38,23 @@ bool write_icon(const data::Image& img, const char* path) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, img.width, img.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, img.width, img.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color colours[clear + 1] = {};
+    for (int c = 0; c < clear; ++c)
+        colours[c] = {kit::vga_palette[c].r, kit::vga_palette[c].g, kit::vga_palette[c].b};
+    png_set_PLTE(png, info, colours, clear + 1);
+    png_byte alpha[clear + 1];
+    std::memset(alpha, 255, clear);
+    alpha[clear] = 0;
+    png_set_tRNS(png, info, alpha, clear + 1, nullptr);
     png_write_info(png, info);
-    std::vector<png_byte> row(size_t(img.width) * 4);
+    std::vector<png_byte> row(size_t(img.width));
     for (int y = 0; y < img.height; ++y) {
         for (int x = 0; x < img.width; ++x) {
-            const Rgba c = rgba(img.at(x, y));
-            row[4 * x] = c.r;
-            row[4 * x + 1] = c.g;
-            row[4 * x + 2] = c.b;
-            row[4 * x + 3] = c.a;
+            const uint8_t v = img.at(x, y);
+            row[size_t(x)] = v == data::icon_clear ? clear : png_byte(v & 15);
         }
         png_write_row(png, row.data());
     }

@@ -1,13 +1,15 @@
 #!/usr/bin/python3
-"""The browser site's sizes and speed: what it sends, compressed (gzip -9), in all and before the
-title can show; from the Play tap to the program's first frame; and the processor time headless
-Chromium takes waiting at the title, on both routes, beside a blank page in the same run.
+"""The browser site's sizes and speed: what it sends, compressed (gzip -9), on a first visit to
+each route and before the title can show; from the Play tap to the program's first frame; and the
+processor time headless Chromium takes waiting at the title, on both routes, beside a blank page in
+the same run.
 Usage: bench/web_bench.py SITE [SECONDS] [RUNS]   (after bash build.sh web; SITE: build/web)"""
 import functools
 import gzip
 import http.server
 import json
 import os
+import re
 import shutil
 import statistics
 import sys
@@ -30,21 +32,27 @@ def compressed(name):
 
 
 def sizes():
+    """What a first visit sends on each route: the files the service worker keeps at install
+    (the list in sw.js) and the route's own; and what comes before the title can show."""
     names = sorted(os.path.relpath(os.path.join(d, f), SITE)
                    for d, _, fs in os.walk(SITE) for f in fs)
     every = {n: compressed(n) for n in names}
     with open(os.path.join(SITE, 'files.json')) as f:
         lists = json.load(f)
+    with open(os.path.join(SITE, 'sw.js')) as f:
+        kept = re.search(r'const files = \[(.*)\];', f.read()).group(1)
+    installed = ['sw.js'] + [n for n in json.loads('[' + kept + ']') if n != './']
     page = ['index.html', 'tot1.css', 'page.js', 'tot1.js', 'tot1.wasm', 'worklet.js',
-            'files.json', 'manifest.webmanifest', 'icons/tot1-64.png']
-    card = page + lists['data']
-    speaker = card + lists['images']
+            'files.json', 'manifest.webmanifest', 'icons/tot1-64.png'] + lists['data']
+    routes = {'card': lists['clips'], 'speaker': lists['images']}
+    tune = lists['tune'].replace('.pcm', '.flac')
     mb = lambda b: '%.3f MB' % (b / 1e6)
-    print('all files, compressed:       ', mb(sum(every.values())))
-    print('before the title, card route:', mb(sum(every[n] for n in card)))
-    print('before the title, speaker:   ', mb(sum(every[n] for n in speaker)))
-    print('the card route in all:       ', mb(sum(every[n] for n in card) + every['123.CMF.flac']))
-    for n in ['tot1.wasm', 'tot1.js', '123.CMF.flac']:
+    print('all files of the site:        ', mb(sum(every.values())))
+    for route, own in routes.items():
+        visit = set(installed + own + ([tune] if route == 'card' else []))
+        print('%-7s first visit sends:   ' % route, mb(sum(every[n] for n in visit)))
+        print('%-7s before the title:    ' % route, mb(sum(every[n] for n in set(page + own))))
+    for n in ['tot1.wasm', 'tot1.js', tune]:
         print('  %-12s' % n, mb(every[n]))
 
 

@@ -252,6 +252,28 @@ class Site(unittest.TestCase):
         # over 2 s of the jingle were left (4 s to the title without the key)
         self.assertLess(time.monotonic() - pressed, 2.5)
 
+    def test_each_route_fetches_its_own_files_and_keeps_them_for_offline_play(self):
+        fetched = """return performance.getEntriesByType('resource')
+                       .map((e) => new URL(e.name).pathname.slice(1));"""
+        kept = """
+        const done = arguments[arguments.length - 1];
+        caches.keys().then(async (names) => {
+          const all = [];
+          for (const n of names) {
+            const cache = await caches.open(n);
+            for (const r of await cache.keys()) all.push(new URL(r.url).pathname.slice(1));
+          }
+          done(all);
+        });
+        """
+        for query, own, other in [('', ['pt.voc', '123.CMF.flac'], ['.exe']),
+                                  ('?speaker', ['pt.exe'], ['.voc', '.flac'])]:
+            self.open(query)
+            self.wait_for(lambda: all(n in self.js(fetched) for n in own), 'the route\'s files')
+            self.assertEqual([n for n in self.js(fetched) if n.endswith(tuple(other))], [])
+            self.wait_for(lambda: all(n in self.browser.execute_async_script(kept) for n in own),
+                          'the service worker to keep ' + ', '.join(own))
+
     def test_a_missing_file_is_named_on_the_page(self):
         for n, name in enumerate(['pt.voc', '123.CMF.flac', 'tot1.wasm']):
             if n:  # a fresh browser, with none of the files the last one kept

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the site: the page, the program (tot1.js, tot1.wasm), the data files, the tune's
-# rendering, the clip programs' images (the speaker route's) and the icons in one folder, with the list of the data files the page loads and the
-# service worker's list of everything it keeps.
+# Makes the site: the page, the program (tot1.js, tot1.wasm), the data files, the voice clips (the
+# card route's), the tune's rendering, the clip programs' images (the speaker route's) and the
+# icons in one folder, with the lists of the files the page loads on each route and the service
+# worker's list of the files every visit needs.
 # Usage: make_site.sh NATIVE_BUILD WEB_BUILD SITE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,23 +12,29 @@ mkdir -p "$site/icons"
 cp "$here"/page/{index.html,tot1.css,page.js,worklet.js,manifest.webmanifest} "$site"/
 cp "$web"/shell/tot1.js "$web"/shell/tot1.wasm "$site"/
 cp "$native"/web-icons/tot1-*.png "$site"/icons/
-data=()
-for f in "$native"/run/playtote.gxx "$native"/run/hed44.gft "$native"/run/123.CMF \
-    "$native"/tune-render/123.CMF.tune "$native"/run/*.voc; do
-    cp "$f" "$site"/
-    data+=("$(basename "$f")")
-done
-cp "$native"/tune-render/123.CMF.flac "$site"/
-images=()
-for f in "$native"/images/*.exe; do
-    cp "$f" "$site"/
-    images+=("$(basename "$f")")
-done
+copy() { # files...: copied into the site; their names in `copied`
+    copied=()
+    for f in "$@"; do
+        cp "$f" "$site"/
+        copied+=("$(basename "$f")")
+    done
+}
 json_list() { printf '"%s", ' "$@" | sed 's/, $//'; }
-printf '{"data": [%s], "images": [%s], "tune": "123.CMF.pcm"}\n' "$(json_list "${data[@]}")" \
-    "$(json_list "${images[@]}")" >"$site"/files.json
+copy "$native"/run/playtote.gxx "$native"/run/hed44.gft "$native"/run/123.CMF \
+    "$native"/tune-render/123.CMF.tune
+data=$(json_list "${copied[@]}")
+copy "$native"/run/*.voc
+clips=$(json_list "${copied[@]}")
+copy "$native"/images/*.exe
+images=$(json_list "${copied[@]}")
+cp "$native"/tune-render/123.CMF.flac "$site"/
+printf '{"data": [%s], "clips": [%s], "images": [%s], "tune": "123.CMF.pcm"}\n' \
+    "$data" "$clips" "$images" >"$site"/files.json
 cd "$site"
-kept=$(find . -type f ! -name sw.js | sed 's|^\./||' | sort)
-version=$(echo "$kept" | xargs sha256sum | sha256sum | cut -c1-16)
+# The service worker keeps every file but a route's own, which the page asks it to keep as it
+# plays that route.
+kept=$(find . -type f ! -name sw.js ! -name '*.voc' ! -name '*.exe' ! -name '*.flac' |
+    sed 's|^\./||' | sort)
+version=$(find . -type f ! -name sw.js | sort | xargs sha256sum | sha256sum | cut -c1-16)
 list=$( (echo "./"; echo "$kept") | sed 's/.*/"&"/' | paste -sd, -)
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" "$here"/page/sw.js >sw.js

@@ -136,10 +136,17 @@
   let audioOpen = false;
   async function prepareAudio() {
     try {
-      audio = new AudioContext({sampleRate: 48000, latencyHint: 'interactive'});
+      // The output takes its sound in bursts, each waking the browser's audio thread and the
+      // page: on the card route, whose sounds are ready in whole, a tenth of a second's, as short
+      // ones would cost a tablet its battery; on the speaker route bursts no longer than what a
+      // clip program renders ahead of the output.
+      audio = new AudioContext({sampleRate: 48000, latencyHint: speaker ? 'playback' : 0.1});
       await audio.audioWorklet.addModule('worklet.js');
-      pullNode = new AudioWorkletNode(audio, 'tot1-pull',
-                                      {numberOfInputs: 0, outputChannelCount: [1]});
+      pullNode = new AudioWorkletNode(audio, 'tot1-pull', {
+        numberOfInputs: 0,
+        outputChannelCount: [1],
+        processorOptions: {burst: Math.ceil((audio.baseLatency || 0) * audio.sampleRate)},
+      });
       pullNode.port.onmessage = (e) => {
         const samples = pullMix(e.data);
         pullNode.port.postMessage(samples, [samples.buffer]);
@@ -148,6 +155,20 @@
     } catch (e) {
       audio = null; // no audio output: the program finds no sound card
       pullNode = null;
+    }
+  }
+  // The output runs while the program holds it and the page shows; let go, it stops a second
+  // later, once the sound already taken has played out, and costs nothing while it waits.
+  let idleTimer = null;
+  function settleAudio() {
+    clearTimeout(idleTimer);
+    if (!audio) return;
+    if (running && audioOpen && hiddenSince === null) {
+      audio.resume();
+    } else if (hiddenSince !== null) {
+      audio.suspend();
+    } else {
+      idleTimer = setTimeout(() => audio.suspend(), 1000);
     }
   }
   function pullMix(frames) {
@@ -192,10 +213,12 @@
     },
     openAudio() {
       audioOpen = pullNode !== null;
+      settleAudio();
       return audioOpen;
     },
     closeAudio() {
       audioOpen = false;
+      settleAudio();
     },
   };
 
@@ -260,6 +283,7 @@
     }
     program = null;
     audioOpen = false;
+    settleAudio();
     byId('notice').textContent = printed.join('\n');
     stage.hidden = true;
     ending.hidden = false;
@@ -271,9 +295,16 @@
     ready = await load(exe);
   }
 
+  const flacName = () => tuneName.replace(/\.pcm$/, '.flac');
+  // The service worker keeps the route's own files too, for the next visit without a network.
+  function keepOffline(names) {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.ready.then((r) => r.active && r.active.postMessage({keep: names}))
+        .catch(() => {});
+  }
   async function startTune() {
     try {
-      const bytes = await fetchBytes(tuneName.replace(/\.pcm$/, '.flac'));
+      const bytes = await fetchBytes(flacName());
       const decoded = await audio.decodeAudioData(bytes.buffer);
       const samples = decoded.getChannelData(0);
       const pcm = new Int16Array(samples.length);
@@ -293,19 +324,21 @@
   async function boot() {
     try {
       const list = JSON.parse(new TextDecoder().decode(await fetchBytes('files.json')));
+      // the card route speaks the voice clips; the speaker route runs the clip programs
+      const own = speaker ? list.images : list.clips;
       const [site, kept, data] = await Promise.all([
         fetchBytes('tot1.wasm'), keptExe(),
-        Promise.all(list.data.concat(speaker ? list.images : [])
-                        .map(async (name) => [name, await fetchBytes(name)])),
+        Promise.all(list.data.concat(own).map(async (name) => [name, await fetchBytes(name)])),
         prepareAudio(),
       ]);
       files = data;
-      tuneName = list.tune;
+      tuneName = speaker ? null : list.tune;
       exe = withKeptDate(site, kept);
       ready = await load(exe);
       layout();
       playButton.disabled = false;
       if (audio && tuneName) startTune();
+      keepOffline(tuneName ? own.concat(flacName()) : own);
     } catch (e) {
       say(e instanceof Missing ?
           'TOT1 cannot start: the file ' + e.message + ' is missing from this site.' :
@@ -385,12 +418,11 @@
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) {
       if (hiddenSince === null) hiddenSince = performance.now();
-      if (audio) audio.suspend();
     } else if (hiddenSince !== null) {
       hiddenFor += performance.now() - hiddenSince;
       hiddenSince = null;
-      if (audio && running) audio.resume();
     }
+    settleAudio();
     schedule();
   });
 

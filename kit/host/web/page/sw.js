@@ -1,5 +1,7 @@
-// Keeps the whole site, so that TOT1 plays offline after the first visit. The build writes the
-// site's version and its files in place of the two marks.
+// Keeps the site, so that TOT1 plays offline after the first visit: at install every file all
+// visits need, and a route's own files (the voice clips and the tune, or the clip programs'
+// images) when the page plays that route and asks for them to be kept. The build writes the
+// site's version and the files every visit needs in place of the two marks.
 'use strict';
 const version = 'tot1-@VERSION@';
 const files = [@FILES@];
@@ -12,6 +14,20 @@ self.addEventListener('activate', (e) => {
   e.waitUntil(caches.keys()
                   .then((names) => Promise.all(names.filter((n) => n !== version).map((n) => caches.delete(n))))
                   .then(() => self.clients.claim()));
+});
+
+// {keep: [names]} from the page: files of the site's own folder, by their bare names.
+self.addEventListener('message', (e) => {
+  const names = e.data && e.data.keep;
+  const bare = (n) => typeof n === 'string' && /^\w[\w.-]*$/.test(n);
+  if (!Array.isArray(names) || !names.every(bare)) return;
+  e.waitUntil(caches.open(version).then(async (cache) => {
+    const missing = [];
+    for (const n of names) {
+      if (!(await cache.match(n))) missing.push(n);
+    }
+    return cache.addAll(missing);
+  }));
 });
 
 self.addEventListener('fetch', (e) => {

@@ -1,12 +1,13 @@
-// The audio output: keeps a little of the program's mix buffered and asks the page for more as it
-// plays, so the program is pulled from only when sound is wanted.
+// The audio output: keeps the program's mix buffered and asks the page for more as it plays, so
+// the program is pulled from only when sound is wanted. The output takes a whole burst of frames
+// at once, while no answer can arrive: two bursts and a chunk are kept ahead.
 'use strict';
-const target = 4096; // frames kept ahead, about 85 ms at 48 kHz
-const chunk = 1024;  // frames asked for at a time
+const chunk = 1024; // frames asked for at a time
 
 class Pull extends AudioWorkletProcessor {
-  constructor() {
+  constructor(options) {
     super();
+    this.target = 2 * Math.max(options.processorOptions.burst, 128) + chunk; // frames kept ahead
     this.chunks = [];
     this.offset = 0;
     this.buffered = 0;
@@ -18,7 +19,7 @@ class Pull extends AudioWorkletProcessor {
     };
   }
   ask() {
-    while (this.buffered + this.asked + chunk <= target) {
+    while (this.buffered + this.asked + chunk <= this.target) {
       this.port.postMessage(chunk);
       this.asked += chunk;
     }

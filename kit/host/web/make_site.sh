@@ -32,9 +32,9 @@ printf '{"data": [%s], "clips": [%s], "images": [%s], "tune": "123.CMF.pcm"}\n' 
     "$data" "$clips" "$images" >"$site"/files.json
 cd "$site"
 # The service worker keeps every file but a route's own, which the page asks it to keep as it
-# plays that route.
-kept=$(find . -type f ! -name sw.js ! -name '*.voc' ! -name '*.exe' ! -name '*.flac' |
-    sed 's|^\./||' | sort)
+# plays that route, and the largest icon, which only installing the app asks for.
+kept=$(find . -type f ! -name sw.js ! -name '*.voc' ! -name '*.exe' ! -name '*.flac' \
+    ! -name tot1-512.png | sed 's|^\./||' | sort)
 version=$(find . -type f ! -name sw.js | sort | xargs sha256sum | sha256sum | cut -c1-16)
 list=$( (echo "./"; echo "$kept") | sed 's/.*/"&"/' | paste -sd, -)
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" "$here"/page/sw.js >sw.js

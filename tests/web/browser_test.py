@@ -240,7 +240,7 @@ class Site(unittest.TestCase):
         # the program's 1.5 s before the title's first frame did not pass while hidden
         self.assertGreater(self.js('return window.tot1FirstFrameMs'), 4500)
 
-    def test_the_speaker_route_plays_the_jingle_program_and_a_key_stops_it(self):
+    def test_the_speaker_route_plays_the_jingle_program_a_key_stops_it_and_b_is_heard(self):
         self.open('?speaker')
         self.browser.find_element('id', 'play').click()
         self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'the jingle to be heard')
@@ -251,6 +251,10 @@ class Site(unittest.TestCase):
         self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title')
         # over 2 s of the jingle were left (4 s to the title without the key)
         self.assertLess(time.monotonic() - pressed, 2.5)
+        time.sleep(2)  # the output has stopped: no program holds it
+        self.js('window.tot1Peak = 0')
+        self.keys('b')
+        self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, "B's clip program heard")
 
     def test_each_route_fetches_its_own_files_and_keeps_them_for_offline_play(self):
         fetched = """return performance.getEntriesByType('resource')

@@ -171,6 +171,13 @@
       idleTimer = setTimeout(() => audio.suspend(), 1000);
     }
   }
+  // A key or a tap may start a sound, and some browsers let a stopped output start only on one:
+  // it starts on each, and stops again a second later if the program takes no sound.
+  function gesture() {
+    if (!audio || audioOpen || !running || hiddenSince !== null) return;
+    audio.resume();
+    settleAudio();
+  }
   function pullMix(frames) {
     const out = new Float32Array(frames);
     if (program && audioOpen) {
@@ -356,6 +363,7 @@
   }
   function key(code, text, pressed) {
     if (!running) return;
+    if (pressed) gesture();
     program.ccall('web_key', null, ['string', 'string', 'number'], [code, text, pressed ? 1 : 0]);
     news();
   }
@@ -389,6 +397,7 @@
   area.addEventListener('pointerdown', (e) => {
     e.preventDefault();
     if (!running || !e.isPrimary || e.button !== 0) return;
+    gesture();
     const r = area.getBoundingClientRect();
     program._web_point(e.clientX - r.left, e.clientY - r.top, area.clientWidth, area.clientHeight);
     news();

@@ -138,9 +138,9 @@
     try {
       // The output takes its sound in bursts, each waking the browser's audio thread and the
       // page: on the card route, whose sounds are ready in whole, a tenth of a second's, as short
-      // ones would cost a tablet its battery; on the speaker route bursts no longer than what a
-      // clip program renders ahead of the output.
-      audio = new AudioContext({sampleRate: 48000, latencyHint: speaker ? 'playback' : 0.1});
+      // ones would cost a tablet its battery; on the speaker route the shortest, as a clip
+      // program renders only a little ahead of the output.
+      audio = new AudioContext({sampleRate: 48000, latencyHint: speaker ? 'interactive' : 0.1});
       await audio.audioWorklet.addModule('worklet.js');
       pullNode = new AudioWorkletNode(audio, 'tot1-pull', {
         numberOfInputs: 0,

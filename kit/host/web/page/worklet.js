@@ -1,13 +1,14 @@
 // The audio output: keeps the program's mix buffered and asks the page for more as it plays, so
 // the program is pulled from only when sound is wanted. The output takes a whole burst of frames
-// at once, while no answer can arrive: two bursts and a chunk are kept ahead.
+// at once, while no answer can arrive: two bursts and a chunk are kept ahead, and at least 85 ms
+// for a page busy with the program.
 'use strict';
 const chunk = 1024; // frames asked for at a time
 
 class Pull extends AudioWorkletProcessor {
   constructor(options) {
     super();
-    this.target = 2 * Math.max(options.processorOptions.burst, 128) + chunk; // frames kept ahead
+    this.target = Math.max(4096, 2 * options.processorOptions.burst + chunk); // frames kept ahead
     this.chunks = [];
     this.offset = 0;
     this.buffered = 0;

@@ -41,25 +41,41 @@ uint32_t little32(const std::vector<uint8_t>& b, size_t at) {
     return v;
 }
 
-// The bytes of a native program's section of that name; empty when it has none.
-std::vector<uint8_t> elf_section(const std::vector<uint8_t>& elf, const char* name) {
-    if (elf.size() < sizeof(Elf64_Ehdr)) return {};
-    Elf64_Ehdr eh;
-    std::memcpy(&eh, elf.data(), sizeof eh);
-    auto section = [&](size_t k) {
-        Elf64_Shdr sh;
-        std::memcpy(&sh, elf.data() + eh.e_shoff + k * sizeof sh, sizeof sh);
-        return sh;
+// The bytes of a native program's section of that name, in an ELF file of the class the
+// header types give; empty when it has none or the file does not hold what its headers say.
+template <class Header, class Section>
+std::vector<uint8_t> elf_section_of(const std::vector<uint8_t>& elf, const char* name) {
+    auto inside = [&](uint64_t at, uint64_t size) {
+        return at <= elf.size() && size <= elf.size() - at;
     };
-    const Elf64_Shdr names = section(eh.e_shstrndx);
-    for (size_t k = 0; k < eh.e_shnum; ++k) {
-        const Elf64_Shdr sh = section(k);
+    if (!inside(0, sizeof(Header))) return {};
+    Header eh;
+    std::memcpy(&eh, elf.data(), sizeof eh);
+    auto section = [&](uint64_t k, Section& sh) {
+        const uint64_t at = eh.e_shoff + k * sizeof sh;
+        if (!inside(at, sizeof sh)) return false;
+        std::memcpy(&sh, elf.data() + at, sizeof sh);
+        return inside(sh.sh_offset, sh.sh_size);
+    };
+    Section names;
+    if (!section(eh.e_shstrndx, names)) return {};
+    for (uint64_t k = 0; k < eh.e_shnum; ++k) {
+        Section sh;
+        if (!section(k, sh) || sh.sh_name >= names.sh_size) continue;
         const char* n = reinterpret_cast<const char*>(elf.data() + names.sh_offset + sh.sh_name);
-        if (std::strcmp(n, name) == 0)
+        if (strnlen(n, names.sh_size - sh.sh_name) < names.sh_size - sh.sh_name &&
+            std::strcmp(n, name) == 0)
             return {elf.begin() + long(sh.sh_offset),
                     elf.begin() + long(sh.sh_offset + sh.sh_size)};
     }
     return {};
+}
+
+// The same for a program of this machine's ELF class, 32- or 64-bit.
+std::vector<uint8_t> elf_section(const std::vector<uint8_t>& elf, const char* name) {
+    if (elf.size() <= EI_CLASS) return {};
+    if (elf[EI_CLASS] == ELFCLASS32) return elf_section_of<Elf32_Ehdr, Elf32_Shdr>(elf, name);
+    return elf_section_of<Elf64_Ehdr, Elf64_Shdr>(elf, name);
 }
 
 // The memory a program image describes: its stored start, then zeros.

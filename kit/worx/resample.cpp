@@ -113,15 +113,15 @@ std::vector<int16_t> resample(const std::vector<float>& in, int in_rate, int out
     const double scale = in_rate > out_rate ? double(out_rate) / in_rate : 1.0;
     const int64_t span = int64_t(std::ceil(half_width / scale)); // kernel reach in input samples
     const int64_t g = std::gcd(in_rate, out_rate);
-    const int64_t phases = out_rate / g;
-    const PhaseTable* table = phases <= max_phases && phases * (2 * span + 2) <= max_weights
+    const int64_t phases = out_rate / g, taps = 2 * span + 2;
+    const PhaseTable* table = phases <= max_phases && phases * taps <= max_weights
                                   ? &phase_table(in_rate, out_rate, span, scale)
                                   : nullptr;
     for (int64_t k = 0; k < int64_t(out.size()); ++k) {
         const int64_t num = k * in_rate;
         const int64_t whole = num / out_rate, first = whole - span;
         const int64_t lo = std::max<int64_t>(0, first);
-        const int64_t hi = std::min<int64_t>(n, first + 2 * span + 2);
+        const int64_t hi = std::min<int64_t>(n, first + taps);
         double acc = 0.0;
         if (table) {
             const float* w = &table->w[size_t((num / g) % table->phases * table->taps)];

@@ -25,16 +25,19 @@ copy "$native"/run/playtote.gxx "$native"/run/hed44.gft "$native"/run/123.CMF \
 data=$(json_list "${copied[@]}")
 copy "$native"/run/*.voc
 clips=$(json_list "${copied[@]}")
+own=("${copied[@]}")
 copy "$native"/images/*.exe
 images=$(json_list "${copied[@]}")
-cp "$native"/tune-render/123.CMF.flac "$site"/
+own+=("${copied[@]}")
+copy "$native"/tune-render/123.CMF.flac
+own+=("${copied[@]}")
 printf '{"data": [%s], "clips": [%s], "images": [%s], "tune": "123.CMF.pcm"}\n' \
     "$data" "$clips" "$images" >"$site"/files.json
 cd "$site"
 # The service worker keeps every file but a route's own, which the page asks it to keep as it
 # plays that route, and the largest icon, which only installing the app asks for.
-kept=$(find . -type f ! -name sw.js ! -name '*.voc' ! -name '*.exe' ! -name '*.flac' \
-    ! -name tot1-512.png | sed 's|^\./||' | sort)
+kept=$(find . -type f ! -name sw.js | sed 's|^\./||' | sort |
+    grep -vxF -e icons/tot1-512.png "${own[@]/#/-e}")
 version=$(find . -type f ! -name sw.js | sort | xargs sha256sum | sha256sum | cut -c1-16)
 list=$( (echo "./"; echo "$kept") | sed 's/.*/"&"/' | paste -sd, -)
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" "$here"/page/sw.js >sw.js

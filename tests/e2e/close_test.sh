@@ -39,7 +39,7 @@ close_at() {
     sleep "$(awk -v s="$start" -v w="$at" -v n="$(now_ms)" 'BEGIN { d = s / 1000 + w - n / 1000; print (d > 0 ? d : 0) }')"
     kill -0 "$program" 2>/dev/null || fail "TOT1.EXE ${args[*]} ended before the close at $at s"
     local took
-    took=$("$close_tool" "$window" "$program") || fail "TOT1.EXE ${args[*]} still runs 5 s after the close at $at s"
+    took=$("$close_tool" "$window" "$program") || fail "TOT1.EXE ${args[*]}: the close at $at s failed"
     ((took <= limit_ms)) || fail "TOT1.EXE ${args[*]} took $took ms to end after the close at $at s"
     wait "$program" 2>/dev/null || true
     if clip_program_runs; then fail "a clip program runs after the close at $at s"; fi

@@ -76,9 +76,14 @@ while (($(date +%s) < end_at)); do
     leave_at=$(($(date +%s) + stay))
     while (($(date +%s) < leave_at)) && kill -0 "$program" 2>/dev/null; do child_acts; done
     if kill -0 "$program" 2>/dev/null; then
-        took=$("$close_tool" "$window" "$program") ||
-            fail "visit $visits ($what): TOT1.EXE still runs 5 s after its window was closed"
-        ends_ms+=("$took")
+        # The window may be gone already: the child has said goodbye and the program is ending.
+        closed=0
+        took=$("$close_tool" "$window" "$program") || closed=$?
+        case $closed in
+        0) ends_ms+=("$took") ;;
+        3) ;;
+        *) fail "visit $visits ($what): the close failed" ;;
+        esac
     fi
     status=0
     wait "$program" || status=$?

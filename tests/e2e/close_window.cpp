@@ -1,9 +1,9 @@
 // Asks a window to close as a window manager's close button does (the WM_DELETE_WINDOW message)
-// and, given the process that owns it, prints the milliseconds until that process has ended.
-// Exit status: 0 when the window took the message (and the process ended within 5 s); 3 when the
-// window was already gone, as it is while its program ends on its own (and the process ended
-// within 5 s); 1 otherwise, with the reason on standard error.
-// Usage: close_window WINDOW_ID [PID]
+// and prints the milliseconds until the process that owns it has ended. Exit status: 0 when the
+// window took the message and the process ended within 5 s; 3 when the window was gone already,
+// as it is while its program ends on its own, and the process ended within 5 s; 1 otherwise, with
+// the reason on standard error.
+// Usage: close_window WINDOW_ID PID
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -31,8 +31,8 @@ static int note_error(Display*, XErrorEvent* error) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: close_window WINDOW_ID [PID]\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: close_window WINDOW_ID PID\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -57,7 +57,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "close_window: the message cannot be sent\n");
         return 1;
     }
-    if (argc == 2) return window_gone ? 3 : 0;
     using namespace std::chrono;
     while (running(argv[2])) {
         if (steady_clock::now() - sent_at > seconds(5)) {
@@ -67,7 +66,10 @@ int main(int argc, char** argv) {
         }
         std::this_thread::sleep_for(microseconds(500));
     }
-    if (window_gone) return 3;
+    if (window_gone) {
+        std::fprintf(stderr, "close_window: window %s was gone already\n", argv[1]);
+        return 3;
+    }
     std::printf("%ld\n", long(duration_cast<milliseconds>(steady_clock::now() - sent_at).count()));
     return 0;
 }

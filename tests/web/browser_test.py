@@ -237,8 +237,10 @@ class Site(unittest.TestCase):
         self.browser.close()
         self.browser.switch_to.window(first)
         self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title')
-        # the program's 1.5 s before the title's first frame did not pass while hidden
-        self.assertGreater(self.js('return window.tot1FirstFrameMs'), 4500)
+        # the program's 1.5 s before the title's first frame did not pass while hidden: a clock
+        # that ran on draws it at about 1.5 s, hidden or not; this one after the 3 s hidden and
+        # its 1.5 s. The page hides a little after the new tab opens, so the 3 s is a few ms less.
+        self.assertGreater(self.js('return window.tot1FirstFrameMs'), 4000)
 
     def test_the_speaker_route_plays_the_jingle_program_a_key_stops_it_and_b_is_heard(self):
         self.open('?speaker')

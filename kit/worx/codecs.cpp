@@ -1,21 +1,11 @@
-// The decoders: libsndfile for voice clips, AdPlug's CMF player on the DOSBox OPL emulator for
-// tunes.
+// The decoders: libsndfile for voice clips, the card's tune player (tune_adplug.cpp) for tunes.
 #include "kit/worx/codecs.h"
 
-#include <adplug/adplug.h>
-#include <adplug/wemuopl.h>
 #include <sndfile.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace kit {
-
-struct Tune {
-    explicit Tune(int rate) : opl(rate, true, false) {}
-    CWemuopl opl;
-    std::unique_ptr<CPlayer> player;
-};
 
 namespace {
 
@@ -43,47 +33,11 @@ bool read_voice(const char* path, int volume, std::vector<float>* samples, int* 
     return usable && !samples->empty();
 }
 
-// The CMF player alone: the kit plays Creative Music Files and nothing else.
-const CPlayers& cmf_players() {
-    static const CPlayers list = [] {
-        CPlayers l;
-        if (const CPlayerDesc* d = CAdPlug::players.lookup_extension(".cmf")) l.push_back(d);
-        return l;
-    }();
-    return list;
-}
-
-Tune* tune_load(const char* path, int rate) {
-    auto tune = std::make_unique<Tune>(rate);
-    static const CProvider_Filesystem provider;
-    tune->player.reset(CAdPlug::factory(path, &tune->opl, cmf_players(), provider));
-    return tune->player ? tune.release() : nullptr;
-}
-
-void tune_free(Tune* tune) {
-    delete tune;
-}
-
-bool tune_update(Tune* tune) {
-    return tune->player->update();
-}
-
-void tune_rewind(Tune* tune) {
-    tune->player->rewind(0);
-}
-
-float tune_refresh(Tune* tune) {
-    return tune->player->getrefresh();
-}
-
-void tune_render(Tune* tune, int16_t* out, int frames) {
-    tune->opl.update(out, frames);
-}
-
 } // namespace
 
 } // namespace kit
 
-extern "C" const kit::Codecs tot1_codecs = {kit::read_voice,  kit::tune_load,   kit::tune_free,
-                                            kit::tune_update, kit::tune_rewind, kit::tune_refresh,
-                                            kit::tune_render};
+namespace adplug = kit::adplug;
+extern "C" const kit::Codecs tot1_codecs = {
+    kit::read_voice,     adplug::tune_load,    adplug::tune_free,  adplug::tune_update,
+    adplug::tune_rewind, adplug::tune_refresh, adplug::tune_render};

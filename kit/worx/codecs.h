@@ -24,6 +24,19 @@ struct Codecs {
     void (*tune_render)(Tune* tune, int16_t* out, int frames);
 };
 
+// The card's tune player, AdPlug's CMF player on the DOSBox OPL emulator (tune_adplug.cpp): the
+// decoders' tune operations. The desktop links Debian's AdPlug library; the browser's tune
+// renderer builds it from the same version's sources.
+namespace adplug {
+Tune* tune_load(const char* path, int rate);
+void tune_free(Tune* tune);
+bool tune_update(Tune* tune);
+void tune_rewind(Tune* tune);
+float tune_refresh(Tune* tune);
+void tune_render(Tune* tune, int16_t* out, int frames);
+extern const Codecs tunes; // these alone, with no voice reader
+} // namespace adplug
+
 // The decoders; null when they cannot be had (the module is missing or broken).
 const Codecs* codecs();
 

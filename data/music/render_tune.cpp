@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: render_tune TUNE.CMF INFO SAMPLES\n");
         return 2;
     }
-    const kit::Codecs& c = kit::adplug::tunes;
+    const kit::Codecs& c = tot1_codecs;
     kit::Tune* tune = c.tune_load(argv[1], kit::audio_rate);
     std::vector<Pass> passes(3);
     if (!tune || !render(c, tune, passes)) {

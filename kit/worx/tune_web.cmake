@@ -1,4 +1,4 @@
-# The page's tune renderer: data/music/render_tune.cpp on the card's tune player, built with emcc
+# The page's tune renderer: data/music/render_tune.cpp on the card's tune decoder, built with emcc
 # from Debian's sources of AdPlug and libbinio (build.sh fetches them into TOT1_WEB_SOURCES): the
 # CMF player and the DOSBox OPL emulator with what they use, into tune_render.js and .wasm, which
 # the page runs in a worker.
@@ -30,7 +30,7 @@ target_compile_definitions(tot1adplug PRIVATE stricmp=strcasecmp)
 target_compile_options(tot1adplug PRIVATE -w)
 set_target_properties(tot1adplug PROPERTIES CXX_STANDARD 14) # libbinio keeps `register`
 
-add_executable(tune_render ${PROJECT_SOURCE_DIR}/data/music/render_tune.cpp tune_adplug.cpp)
+add_executable(tune_render ${PROJECT_SOURCE_DIR}/data/music/render_tune.cpp codecs.cpp)
 target_include_directories(tune_render PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(tune_render PRIVATE tot1adplug)
 target_link_options(tune_render PRIVATE -sMODULARIZE -sEXPORT_NAME=TuneRender

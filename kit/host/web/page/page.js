@@ -217,7 +217,7 @@
 
   // --- the program --------------------------------------------------------------------------
   let files = null;   // name → bytes, the data files
-  let tune = null;    // the tune's samples, once decoded
+  let tune = null;    // the tune's rendering, name → bytes, once made
   let tuneName = null;
   let exe = null;     // TOT1.EXE as it starts
   let program = null; // the running instance
@@ -269,7 +269,7 @@
         m.FS.chdir('/tot1');
         for (const [name, bytes] of files) m.FS.writeFile(name, bytes);
         m.FS.writeFile('TOT1.EXE', exeFile(exeBytes));
-        if (tune) m.FS.writeFile(tuneName, tune);
+        if (tune) for (const [name, bytes] of tune) m.FS.writeFile(name, bytes);
         if (pc) m.ENV.TOT1_PC = pc;
       }],
       print: (line) => {
@@ -331,50 +331,63 @@
     ready = await load(exe);
   }
 
-  const flacName = () => tuneName.replace(/\.pcm$/, '.flac');
   // The service worker keeps the route's own files too, for the next visit without a network.
   function keepOffline(names) {
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.ready.then((r) => r.active && r.active.postMessage({keep: names}))
         .catch(() => {});
   }
-  async function startTune() {
-    try {
-      const bytes = await fetchBytes(flacName());
-      const decoded = await audio.decodeAudioData(bytes.buffer);
-      const samples = decoded.getChannelData(0);
-      const pcm = new Int16Array(samples.length);
-      for (let k = 0; k < samples.length; ++k) {
-        pcm[k] = Math.max(-32768, Math.min(32767, Math.round(samples[k] * 32768)));
-      }
-      tune = new Uint8Array(pcm.buffer);
-      for (const m of [program, ready]) {
-        if (m) m.FS.writeFile('/tot1/' + tuneName, tune);
-      }
-    } catch (e) {
-      say(e instanceof Missing ? 'The tune ' + e.message + ' is missing from this site.' :
-                                 'The tune cannot be played here.');
-    }
+  // The tune's rendering, made by the card's player in a worker while the page loads; resolves
+  // once it is written into the program's folder, or once the page has said why it cannot be.
+  function renderTune(cmf) {
+    return new Promise((resolve) => {
+      const worker = new Worker('tune_worker.js');
+      const done = (text) => {
+        if (text) say(text);
+        worker.terminate();
+        resolve();
+      };
+      worker.onerror = (e) => {
+        e.preventDefault();
+        done('The tune cannot be played: the file tune_worker.js is missing from this site.');
+      };
+      worker.onmessage = (e) => {
+        const {tune: ticks, pcm, missing, error} = e.data;
+        if (missing) return done('The tune cannot be played: the file ' + missing +
+                                 ' is missing from this site.');
+        if (error) return done('The tune cannot be played here: ' + error);
+        tune = [[tuneName + '.tune', ticks], [tuneName + '.pcm', pcm]];
+        for (const m of [program, ready]) {
+          if (m) for (const [name, bytes] of tune) m.FS.writeFile('/tot1/' + name, bytes);
+        }
+        done();
+      };
+      cmf.then((bytes) => worker.postMessage({name: tuneName, bytes}), () => done());
+    });
   }
 
   async function boot() {
     try {
       const list = JSON.parse(new TextDecoder().decode(await fetchBytes('files.json')));
-      // the card route speaks the voice clips; the speaker route runs the clip programs
-      const own = speaker ? list.images : list.clips;
+      // the card route speaks the voice clips and plays the tune; the speaker route runs the
+      // clip programs
+      const own = speaker ? list.images : list.clips.concat(list.renderer);
+      const fetched = new Map(list.data.concat(speaker ? list.images : list.clips)
+                                  .map((name) => [name, fetchBytes(name)]));
+      tuneName = speaker ? null : list.tune;
+      const rendered = tuneName && renderTune(fetched.get(tuneName));
       const [site, kept, data] = await Promise.all([
         fetchBytes('tot1.wasm'), keptExe(),
-        Promise.all(list.data.concat(own).map(async (name) => [name, await fetchBytes(name)])),
+        Promise.all([...fetched].map(async ([name, bytes]) => [name, await bytes])),
         prepareAudio(),
       ]);
       files = data;
-      tuneName = speaker ? null : list.tune;
       exe = withKeptDate(site, kept);
       ready = await load(exe);
+      await rendered; // the tune starts with the title
       layout();
       playButton.disabled = false;
-      if (audio && tuneName) startTune();
-      keepOffline(tuneName ? own.concat(flacName()) : own);
+      keepOffline(own);
     } catch (e) {
       if (e instanceof Missing) {
         say('TOT1 cannot start: the file ' + e.message + ' is missing from this site.');

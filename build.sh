@@ -137,9 +137,9 @@ cross_test() { # ARCH
 }
 
 # The share of i386 in the test run: the program, the clip programs and the tests of the kit's
-# files and keyboard, the graphics, the sound card, the speaker and the clip player built for
-# i386 and run through qemu-user, the golden replays, and the data and the player's samples
-# compared with amd64's build.
+# files and keyboard, the graphics, the sound card, the speaker, the clip player and the shell
+# (the install-date stamp after 2038 among them) built for i386 and run through qemu-user, the
+# golden replays, and the data and the player's samples compared with amd64's build.
 cross_quick_test() { # ARCH
     local arch=$1
     install_cross "$arch"
@@ -147,8 +147,9 @@ cross_quick_test() { # ARCH
     cmake -S . -B "build-$arch" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOT1_WERROR=ON \
         $(arch_options "$arch") >/dev/null
     cmake --build "build-$arch" -j"$(nproc)" --target tot1 tot1_clip_programs tot1_icons replay \
-        speaker_render kit_tests gx_tests worx_tests speaker_tests player_tests
-    for t in kit/kit_tests gx/gx_tests worx/worx_tests speaker/speaker_tests speaker/player_tests; do
+        speaker_render kit_tests gx_tests worx_tests speaker_tests player_tests shell_tests
+    for t in kit/kit_tests gx/gx_tests worx/worx_tests speaker/speaker_tests speaker/player_tests \
+        shell/shell_tests; do
         # shellcheck disable=SC2046
         $(cross_emulator "$arch") "build-$arch/tests/$t" --gtest_brief=1
     done

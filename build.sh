@@ -141,9 +141,9 @@ cross_test() { # ARCH
 }
 
 # The share of i386 in the test run: the program, the clip programs and the tests of the kit's
-# files and keyboard, the graphics, the sound card, the speaker and the clip player built for
-# i386 and run through qemu-user, the golden replays, and the data and the player's samples
-# compared with amd64's build.
+# files and keyboard, the graphics, the sound card, the speaker, the clip player and the shell
+# (the install-date stamp after 2038 among them) built for i386 and run through qemu-user, the
+# golden replays, and the data and the player's samples compared with amd64's build.
 cross_quick_test() { # ARCH
     local arch=$1
     install_cross "$arch"
@@ -235,15 +235,45 @@ check_elf_arch() { # PACKAGE ARCH
     rm -rf "$tree"
 }
 
-# The site in build/web/ from the native build in build/ (its data, the tune's rendering and the
-# icons) and the wasm build in build-web/.
+# Debian's source packages of AdPlug and libbinio, the versions of the desktop's libraries, which
+# the browser build compiles with emcc: fetched (about 620 kB) through a deb-src entry of the
+# system's own archive, with package lists and a cache of their own (the system's lists stay as
+# they are), and unpacked into build-web-sources/adplug and build-web-sources/libbinio.
+web_sources() {
+    local dir=$PWD/build-web-sources p name version
+    for p in adplug:libadplug-dev libbinio:libbinio-dev; do
+        name=${p%%:*}
+        version=$(dpkg-query -W -f='${source:Version}' "${p#*:}")
+        [ "$(cat "$dir/$name/.version" 2>/dev/null)" = "$version" ] && continue
+        mkdir -p "$dir/apt/sources" "$dir/apt/lists/partial" "$dir/apt/cache"
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+            >"$dir/apt/sources/debian-src.sources"
+        local apt=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$dir/apt/sources"
+                   -o Dir::State::Lists="$dir/apt/lists" -o Dir::Cache="$dir/apt/cache")
+        apt-get "${apt[@]}" update -qq
+        if ! (cd "$dir" && apt-get "${apt[@]}" source -qq --download-only "$name=$version" \
+            >/dev/null 2>&1); then
+            echo "build.sh: Debian's source package $name $version cannot be fetched" >&2
+            exit 1
+        fi
+        rm -rf "$dir/$name"
+        dpkg-source --no-check -x "$dir/${name}_${version#*:}.dsc" "$dir/$name" >/dev/null
+        echo "$version" >"$dir/$name/.version"
+    done
+}
+
+# The site in build/web/ from the native build in build/ (its data and the icons) and the wasm
+# build in build-web/.
 web_site() {
+    web_sources
     cmake --build --preset web-data -j"$(nproc)"
     build web
 }
 
 # The wasm build's tests: the golden replays under node, and the site in a real browser.
 web_test() {
+    web_sources
+    cmake --build --preset web-test-data -j"$(nproc)"
     build web-test
     run_tests web-test
 }

@@ -46,13 +46,18 @@ for (let k = 0; k < d.length; k += 4) {
 return h.toString(16).padStart(16, '0');
 """
 
-# Records the loudest sample the page sends its audio output.
+# Records the loudest sample the page sends its audio output, and the loudest of its first second.
 AUDIO_PEAK = """
 window.tot1Peak = 0;
+window.tot1FirstSecondPeak = 0;
+let sent = 0;
 const post = MessagePort.prototype.postMessage;
 MessagePort.prototype.postMessage = function (data, ...rest) {
   if (data instanceof Float32Array) {
-    for (const s of data) window.tot1Peak = Math.max(window.tot1Peak, Math.abs(s));
+    for (const s of data) {
+      window.tot1Peak = Math.max(window.tot1Peak, Math.abs(s));
+      if (sent++ < 48000) window.tot1FirstSecondPeak = window.tot1Peak;
+    }
   }
   return post.call(this, data, ...rest);
 };
@@ -153,23 +158,25 @@ class Site(unittest.TestCase):
 
     def strip(self, label):
         return self.browser.find_element(
-            'xpath', "//div[@id='strip']/button[@aria-label='%s' or text()='%s']" % (label, label))
+            'xpath', "//div[@id='strip']/button[text()='%s']" % label)
 
     def test_play_gesture_shows_the_headless_hosts_title_with_the_tune_heard(self):
         self.play()
         self.assertFalse(self.js("return document.getElementById('cover').checkVisibility()"))
-        self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'the tune to be heard')
+        # the program's first second and a half is the tune alone, ahead of the title
+        self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'sound')
+        self.assertGreater(self.js('return window.tot1FirstSecondPeak'), 0.05)
 
     def test_b_by_key_the_strips_digit_answers_and_its_esc_goes_back(self):
         self.play('?keys')
-        self.assertEqual(self.strip('Escape').text, 'Esc')
+        self.assertEqual(self.strip('Esc').accessible_name, 'Esc')
         self.keys('b')
         board = self.settled()
         self.assertNotEqual(board, TITLE_HASH)
         # A press while the program speaks is flushed before it reads the answer: press again
         # until it is taken.
         self.until_taken(self.strip('5').click, lambda: self.screen() != board, 'the answer')
-        self.until_taken(self.strip('Escape').click, lambda: self.screen() == TITLE_HASH,
+        self.until_taken(self.strip('Esc').click, lambda: self.screen() == TITLE_HASH,
                          'the title again')
 
     def test_a_by_a_tap_on_its_card(self):
@@ -272,16 +279,20 @@ class Site(unittest.TestCase):
           done(all);
         });
         """
-        for query, own, other in [('', ['pt.voc', '123.CMF.flac'], ['.exe']),
-                                  ('?speaker', ['pt.exe'], ['.voc', '.flac'])]:
+        # the page's own fetches, and what the service worker keeps: the tune renderer's worker
+        # fetches its wasm itself
+        for query, own, also_kept, other in [
+                ('', ['pt.voc', 'tune_worker.js'], ['tune_render.wasm'], ['.exe']),
+                ('?speaker', ['pt.exe'], [], ['.voc', 'tune_worker.js'])]:
             self.open(query)
             self.wait_for(lambda: all(n in self.js(fetched) for n in own), 'the route\'s files')
             self.assertEqual([n for n in self.js(fetched) if n.endswith(tuple(other))], [])
-            self.wait_for(lambda: all(n in self.browser.execute_async_script(kept) for n in own),
-                          'the service worker to keep ' + ', '.join(own))
+            self.wait_for(lambda: all(n in self.browser.execute_async_script(kept)
+                                      for n in own + also_kept),
+                          'the service worker to keep ' + ', '.join(own + also_kept))
 
     def test_a_missing_file_is_named_on_the_page(self):
-        for n, name in enumerate(['pt.voc', '123.CMF.flac', 'tot1.wasm']):
+        for n, name in enumerate(['pt.voc', 'tune_render.wasm', 'tot1.wasm']):
             if n:  # a fresh browser, with none of the files the last one kept
                 self.tearDown()
                 self.setUp()

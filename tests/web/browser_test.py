@@ -158,7 +158,7 @@ class Site(unittest.TestCase):
 
     def strip(self, label):
         return self.browser.find_element(
-            'xpath', "//div[@id='strip']/button[@aria-label='%s' or text()='%s']" % (label, label))
+            'xpath', "//div[@id='strip']/button[text()='%s']" % label)
 
     def test_play_gesture_shows_the_headless_hosts_title_with_the_tune_heard(self):
         self.play()
@@ -169,14 +169,14 @@ class Site(unittest.TestCase):
 
     def test_b_by_key_the_strips_digit_answers_and_its_esc_goes_back(self):
         self.play('?keys')
-        self.assertEqual(self.strip('Escape').text, 'Esc')
+        self.assertEqual(self.strip('Esc').accessible_name, 'Esc')
         self.keys('b')
         board = self.settled()
         self.assertNotEqual(board, TITLE_HASH)
         # A press while the program speaks is flushed before it reads the answer: press again
         # until it is taken.
         self.until_taken(self.strip('5').click, lambda: self.screen() != board, 'the answer')
-        self.until_taken(self.strip('Escape').click, lambda: self.screen() == TITLE_HASH,
+        self.until_taken(self.strip('Esc').click, lambda: self.screen() == TITLE_HASH,
                          'the title again')
 
     def test_a_by_a_tap_on_its_card(self):

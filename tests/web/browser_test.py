@@ -394,6 +394,7 @@ class Site(unittest.TestCase):
         os.symlink(os.path.abspath(SITE), os.path.join(host, 'tot1'))
         os.mkdir(os.path.join(host, 'other'))
         server, url = serve(host)
+        self.addCleanup(server.server_close)
         self.addCleanup(server.shutdown)
         site = url + 'tot1/'
         before = {'other app': True, 'tot1 %sother/ 1' % url: True, 'tot1 %s 0' % site: False}

@@ -22,6 +22,7 @@ BEGIN { RS = ""; ORS = "\n\n" }
 NR == 1 {
     sub(/#, fuzzy\n/, "")
     sub(/SOME DESCRIPTIVE TITLE\./, "The texts TOT1 shows and prints.")
+    sub(/"POT-Creation-Date: [^"]*"\n/, "") # the same sources give the same template
     print
     next
 }

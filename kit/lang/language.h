@@ -12,7 +12,8 @@ namespace kit {
 // from the environment when first asked for, unless set_language chose one before.
 const std::string& language();
 
-// Chooses a language by a code as gettext writes it ("fr", "pt_BR.UTF-8", "de_AT@euro"): the
+// Chooses a language by a code as gettext writes it ("fr", "pt_BR.UTF-8", "de_AT@euro"), or as
+// a browser tags it ("pt-BR"): the
 // folder of that code, else of its language part ("de" for "de_AT"), else one of another
 // country of the same language ("pt_BR" for "pt_PT"); English for "en", for "C" or "POSIX", and
 // for a code no folder holds. The folder is looked for, and the catalog loaded, in the current

@@ -44,8 +44,9 @@ NR == 1 {
     if (id ~ /^[A-Z]( [A-Z])+$/)
         note = "#. A number'"'"'s name on the number card, in capitals with a space between letters; a\n#. name too wide for the card takes thin spaces (U+2009).\n"
     if (id ~ /^ *$/ || id ~ /^(\\n)+$/ || id ~ /^[^ -~]+\\n$/ || id ~ /\.(voc|pcx|gft|gxx|exe|CMF)$/ || id ~ /terminating zero/) next
-    if (id in seen) next
-    seen[id] = 1
+    context = match($0, /msgctxt "([^"]|\\")*"/) ? substr($0, RSTART, RLENGTH) : ""
+    if ((context, id) in seen) next
+    seen[context, id] = 1
     sub(/msgid "([^"]|\\")*"(\n"([^"]|\\")*")*/, "msgid \"" id "\"")
     print note $0
 }' "$raw" >"$out"

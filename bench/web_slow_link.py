@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The browser site on a slow link: headless Chromium with the network emulated by CDP (400 ms
 latency, 400 kbit/s each way unless given) in every target, the page's workers and service worker
-too, the site served gzip-compressed as a static host serves it. One first visit to the card route (a fresh profile): the bytes the server sends until
-the service worker has kept the route's files, when the Play button is ready, and from the Play
-tap to the first frame and to the first sound (on the card route, the tune).
+too, the site served gzip-compressed as a static host serves it. One first visit to the card
+route (a fresh profile): the bytes the server sends until the service worker has kept the route's
+files, when the Play button is ready, from the Play tap to the first frame and to the first sound,
+and whether the tune, which the program plays alone for its first second and a half, is heard.
 Usage: bench/web_slow_link.py SITE [LATENCY_MS] [KBIT_PER_S] [plain]   (after bash build.sh web;
 needs Debian's python3-websocket; plain: served uncompressed, as python3 -m http.server does)"""
 import functools
@@ -33,6 +34,8 @@ GZIP = sys.argv[4:5] != ['plain']
 WATCH = """
 window.benchPlayReady = 0;
 window.benchSound = 0;
+window.benchFirstSecondPeak = 0; // of the first 48000 samples sent: the tune, alone at the start
+let sent = 0;
 const watch = setInterval(() => {
   const play = document.getElementById('play');
   if (play && !play.disabled) {
@@ -42,8 +45,15 @@ const watch = setInterval(() => {
 }, 10);
 const post = MessagePort.prototype.postMessage;
 MessagePort.prototype.postMessage = function (data, ...rest) {
-  if (!window.benchSound && data instanceof Float32Array && data.some((s) => Math.abs(s) > 0.05)) {
-    window.benchSound = performance.now();
+  if (data instanceof Float32Array) {
+    if (!window.benchSound && data.some((s) => Math.abs(s) > 0.05)) {
+      window.benchSound = performance.now();
+    }
+    for (const s of data) {
+      if (sent++ < 48000) {
+        window.benchFirstSecondPeak = Math.max(window.benchFirstSecondPeak, Math.abs(s));
+      }
+    }
   }
   return post.call(this, data, ...rest);
 };
@@ -178,6 +188,8 @@ def main():
             time.sleep(0.05)
         first = b.execute_script('return window.tot1FirstFrameMs') / 1000
         sound = (b.execute_script('return window.benchSound') - tapped) / 1000
+        time.sleep(1.5)  # the first second sent
+        peak = b.execute_script('return window.benchFirstSecondPeak')
         # the first visit ends once the service worker has kept the route's files and the
         # server has been quiet for 3 s
         while True:
@@ -197,6 +209,8 @@ def main():
         print('Play ready after         %.1f s' % ready)
         print('Play to first frame      %.2f s' % first)
         print('Play to first sound      %.2f s' % sound)
+        print('first second\'s peak     %.3f (the tune %s)' % (
+            peak, 'heard with the title' if peak > 0.05 else 'silent'))
         print('targets emulated:        ', ', '.join(sorted(emulation.targets)))
     finally:
         b.quit()

@@ -109,7 +109,7 @@ TEST_F(VoiceTest, VolumeScalesTheDistanceFromMidLevel) {
     }
 }
 
-// Valid header, then several data blocks: libsndfile refuses such a file.
+// Valid header, then two sound data blocks of 100 samples each.
 std::vector<uint8_t> two_block_voc() {
     std::vector<uint8_t> f = {'C', 'r',  'e',  'a',  't',  'i',  'v',  'e', ' ',
                               'V', 'o',  'i',  'c',  'e',  ' ',  'F',  'i', 'l',
@@ -135,8 +135,7 @@ TEST_F(VoiceTest, MissingOrDamagedClipsAreSilent) {
     write_bytes("truncated.voc", std::vector<uint8_t>(whole.begin(), whole.begin() + 600));
     write_bytes("text.voc", {'h', 'e', 'l', 'l', 'o', '\n'});
     write_bytes("empty.voc", {});
-    write_bytes("blocks.voc", two_block_voc());
-    const char* names[] = {"missing.voc", "truncated.voc", "text.voc", "empty.voc", "blocks.voc"};
+    const char* names[] = {"missing.voc", "truncated.voc", "text.voc", "empty.voc"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         ASSERT_EQ(PlayVOCFile("good.voc", 255), 0);
@@ -147,6 +146,16 @@ TEST_F(VoiceTest, MissingOrDamagedClipsAreSilent) {
         advance_us(50000);
         EXPECT_EQ(worx_test::rms(from, captured()), 0.0);
     }
+}
+
+TEST_F(VoiceTest, SoundBlocksPlayOneAfterAnother) {
+    write_bytes("blocks.voc", two_block_voc());
+    const size_t start = captured();
+    ASSERT_EQ(PlayVOCFile("blocks.voc", 255), 0);
+    const size_t pulled = wait_clip(start);
+    EXPECT_GE(pulled, out_length(200));
+    EXPECT_LE(pulled, out_length(200) + 48);
+    EXPECT_NEAR(headless::audio()[start + out_length(150)], 72 * 256, 8); // in the second block
 }
 
 TEST_F(VoiceTest, CloseSilencesEverything) {

@@ -15,6 +15,7 @@ struct Options {
     uint32_t budget = 0;    // conventional memory budget in bytes; 0 keeps the default
     bool keep_audio = true; // false: audio is mixed as the clock moves but not kept
     uint32_t time_of_day_ms = 36'000'000; // the time of day at start (10:00), seeds the random
+    const char* language = "en";          // the language's code, as kit::set_language takes it
 };
 
 // Installs the headless host on a fresh virtual clock and puts the kit and the program in their

@@ -46,16 +46,60 @@ for (let k = 0; k < d.length; k += 4) {
 return h.toString(16).padStart(16, '0');
 """
 
-# Records the loudest sample the page sends its audio output.
+# Records the loudest sample the page sends its audio output, and the loudest of its first second:
+# through the worklet's port, or written by the script processor that stands in for it.
 AUDIO_PEAK = """
 window.tot1Peak = 0;
+window.tot1FirstSecondPeak = 0;
+let sent = 0;
+function heard(samples) {
+  for (const s of samples) {
+    window.tot1Peak = Math.max(window.tot1Peak, Math.abs(s));
+    if (sent++ < 48000) window.tot1FirstSecondPeak = window.tot1Peak;
+  }
+}
 const post = MessagePort.prototype.postMessage;
 MessagePort.prototype.postMessage = function (data, ...rest) {
-  if (data instanceof Float32Array) {
-    for (const s of data) window.tot1Peak = Math.max(window.tot1Peak, Math.abs(s));
-  }
+  if (data instanceof Float32Array) heard(data);
   return post.call(this, data, ...rest);
 };
+const processing = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
+Object.defineProperty(ScriptProcessorNode.prototype, 'onaudioprocess', {
+  get() { return processing.get.call(this); },
+  set(handler) {
+    processing.set.call(this, (e) => {
+      handler(e);
+      heard(e.outputBuffer.getChannelData(0));
+    });
+  },
+});
+"""
+
+# An audio output that never runs, as in a browser with no sound device: asked to, it stays
+# suspended.
+STOPPED_OUTPUT = """
+const Context = AudioContext;
+window.AudioContext = class extends Context {
+  constructor(options) {
+    super(options);
+    window.tot1Context = this;
+  }
+  resume() {
+    return Promise.resolve();
+  }
+};
+"""
+
+# Every cache of the origin, by name, with the paths it holds.
+CACHES = """
+const done = arguments[arguments.length - 1];
+caches.keys().then(async (names) => {
+  const all = {};
+  for (const n of names) {
+    all[n] = (await (await caches.open(n)).keys()).map((r) => new URL(r.url).pathname);
+  }
+  done(all);
+});
 """
 
 
@@ -64,28 +108,50 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def gap(a, b):
+    """The distance between two rectangles apart, along the axis they lie apart on."""
+    return max(b['x'] - a['x'] - a['width'], a['x'] - b['x'] - b['width'],
+               b['y'] - a['y'] - a['height'], a['y'] - b['y'] - b['height'])
+
+
+def overlap(a, b):
+    return gap(a, b) < 0
+
+
+def serve(directory):
+    """A server of the folder on 127.0.0.1, in a thread of its own, and its address."""
+    handler = functools.partial(Quiet, directory=directory)
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, 'http://127.0.0.1:%d/' % server.server_address[1]
+
+
 class Site(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        handler = functools.partial(Quiet, directory=SITE)
-        cls.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
-        cls.url = 'http://127.0.0.1:%d/' % cls.server.server_address[1]
+        cls.server, cls.url = serve(SITE)
 
     @classmethod
     def tearDownClass(cls):
         cls.server.shutdown()
 
-    def setUp(self):
+    def setUp(self, arguments=()):
         self.profile = tempfile.mkdtemp(prefix='tot1-chromium-')
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
         for a in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1000,800',
-                  '--user-data-dir=' + self.profile]:
+                  '--user-data-dir=' + self.profile, *arguments]:
             options.add_argument(a)
         self.browser = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
-        self.browser.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
-                                     {'source': AUDIO_PEAK})
+        self.before_each_page(AUDIO_PEAK)
+
+    def restart(self, arguments=()):
+        """A fresh browser, with the given arguments."""
+        self.tearDown()
+        self.setUp(arguments)
+
+    def before_each_page(self, script):
+        self.browser.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': script})
 
     def tearDown(self):
         self.browser.quit()
@@ -94,8 +160,8 @@ class Site(unittest.TestCase):
     def js(self, script, *args):
         return self.browser.execute_script(script, *args)
 
-    def open(self, query=''):
-        self.browser.get(self.url + query)
+    def open(self, query='', url=None):
+        self.browser.get((url or self.url) + query)
         self.wait_for(lambda: not self.js("return document.getElementById('play').disabled"),
                       'the Play button to be ready')
 
@@ -123,6 +189,9 @@ class Site(unittest.TestCase):
                 return h
             time.sleep(0.1)
         self.fail('the screen did not settle')
+
+    def message(self):
+        return self.js("return document.getElementById('message').textContent")
 
     def play(self, query=''):
         self.open(query)
@@ -153,23 +222,25 @@ class Site(unittest.TestCase):
 
     def strip(self, label):
         return self.browser.find_element(
-            'xpath', "//div[@id='strip']/button[@aria-label='%s' or text()='%s']" % (label, label))
+            'xpath', "//div[@id='strip']/button[text()='%s']" % label)
 
     def test_play_gesture_shows_the_headless_hosts_title_with_the_tune_heard(self):
         self.play()
         self.assertFalse(self.js("return document.getElementById('cover').checkVisibility()"))
-        self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'the tune to be heard')
+        # the program's first second and a half is the tune alone, ahead of the title
+        self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'sound')
+        self.assertGreater(self.js('return window.tot1FirstSecondPeak'), 0.05)
 
     def test_b_by_key_the_strips_digit_answers_and_its_esc_goes_back(self):
         self.play('?keys')
-        self.assertEqual(self.strip('Escape').text, 'Esc')
+        self.assertEqual(self.strip('Esc').accessible_name, 'Esc')
         self.keys('b')
         board = self.settled()
         self.assertNotEqual(board, TITLE_HASH)
         # A press while the program speaks is flushed before it reads the answer: press again
         # until it is taken.
         self.until_taken(self.strip('5').click, lambda: self.screen() != board, 'the answer')
-        self.until_taken(self.strip('Escape').click, lambda: self.screen() == TITLE_HASH,
+        self.until_taken(self.strip('Esc').click, lambda: self.screen() == TITLE_HASH,
                          'the title again')
 
     def test_a_by_a_tap_on_its_card(self):
@@ -188,6 +259,16 @@ class Site(unittest.TestCase):
                      strip['y'] >= canvas['y'] + canvas['height'] - 1)
             self.assertTrue(apart, 'at %s the strip %s covers the picture %s' % (size, strip, canvas))
             self.assertAlmostEqual(canvas['width'] * 3, canvas['height'] * 4, delta=4)
+            # the full-screen control, a drawing and no font's glyph, beside the strip's keys;
+            # Esc further from the digits than they are from one another, in a colour of its own
+            full = self.browser.find_element('id', 'full')
+            self.assertTrue(full.is_displayed() and full.text == '')
+            keys = {b.text: b for b in self.browser.find_elements('css selector', '#strip button')}
+            self.assertFalse([k for k, b in keys.items() if overlap(full.rect, b.rect)], size)
+            self.assertGreater(gap(keys['0'].rect, keys['Esc'].rect),
+                               2 * gap(keys['9'].rect, keys['0'].rect), size)
+            colour = lambda k: keys[k].value_of_css_property('background-color')
+            self.assertNotEqual(colour('Esc'), colour('0'))
         self.browser.set_window_size(1000, 800)
         self.open()
         self.assertFalse(self.browser.find_element('id', 'strip').is_displayed())
@@ -202,6 +283,9 @@ class Site(unittest.TestCase):
                       'the exit notice')
         notice = self.js("return document.getElementById('notice').textContent").split('\n')
         self.assertTrue(notice and all(len(line) == 76 for line in notice if line), notice)
+        self.assertEqual([e for e in self.browser.get_log('browser') if e['level'] == 'SEVERE'], [])
+        self.keys('\ue007')  # Enter: as Play again
+        self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title again')
         stamp = """
         const done = arguments[arguments.length - 1];
         const open = indexedDB.open('tot1', 1);
@@ -272,19 +356,85 @@ class Site(unittest.TestCase):
           done(all);
         });
         """
-        for query, own, other in [('', ['pt.voc', '123.CMF.flac'], ['.exe']),
-                                  ('?speaker', ['pt.exe'], ['.voc', '.flac'])]:
+        # the page's own fetches, and what the service worker keeps: the tune renderer's worker
+        # fetches its wasm itself
+        for query, own, also_kept, other in [
+                ('', ['pt.voc', 'tune_worker.js'], ['tune_render.wasm'], ['.exe']),
+                ('?speaker', ['pt.exe'], [], ['.voc', 'tune_worker.js'])]:
             self.open(query)
             self.wait_for(lambda: all(n in self.js(fetched) for n in own), 'the route\'s files')
             self.assertEqual([n for n in self.js(fetched) if n.endswith(tuple(other))], [])
-            self.wait_for(lambda: all(n in self.browser.execute_async_script(kept) for n in own),
-                          'the service worker to keep ' + ', '.join(own))
+            self.wait_for(lambda: all(n in self.browser.execute_async_script(kept)
+                                      for n in own + also_kept),
+                          'the service worker to keep ' + ', '.join(own + also_kept))
+
+    def test_an_output_that_never_runs_holds_nothing_up(self):
+        self.before_each_page(STOPPED_OUTPUT)
+        self.play()
+        self.until_taken(lambda: self.keys('b'), lambda: self.screen() != TITLE_HASH,
+                         'Vevuzi Vivor')
+        self.assertNotEqual(self.settled(), TITLE_HASH)
+        self.assertEqual(self.js('return window.tot1Context.state'), 'suspended')
+        self.assertEqual(self.js('return window.tot1Peak'), 0)
+
+    def test_over_plain_http_from_another_name_sound_plays_and_a_line_says_what_needs_https(self):
+        # a name not this machine's, as a home network's: no secure context, so no AudioWorklet
+        self.restart(['--host-resolver-rules=MAP tot1.home 127.0.0.1'])
+        self.open(url=self.url.replace('127.0.0.1', 'tot1.home'))
+        self.assertEqual(self.js('return [isSecureContext, "serviceWorker" in navigator]'),
+                         [False, False])
+        self.assertIn('HTTPS', self.browser.find_element('id', 'note').text)
+        self.browser.find_element('id', 'play').click()
+        self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'sound')
+
+    def test_the_service_worker_keeps_to_its_own_folder_and_caches(self):
+        # the site in a folder of a host that serves other sites too, as a GitHub Pages user's
+        host = tempfile.mkdtemp(prefix='tot1-host-')
+        self.addCleanup(shutil.rmtree, host)
+        os.symlink(os.path.abspath(SITE), os.path.join(host, 'tot1'))
+        os.mkdir(os.path.join(host, 'other'))
+        server, url = serve(host)
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        site = url + 'tot1/'
+        before = {'other app': True, 'tot1 %sother/ 1' % url: True, 'tot1 %s 0' % site: False}
+        self.browser.get(url + 'other/')
+        self.browser.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        Promise.all(arguments[0].map(async (n) => (await caches.open(n)).put(
+            '/other/app.js', new Response('app')))).then(done);
+        """, list(before))
+        self.open(url=site)
+        registration = """
+        const done = arguments[arguments.length - 1];
+        navigator.serviceWorker.ready.then((r) => done(r.scope));
+        """
+        self.assertEqual(self.browser.execute_async_script(registration), site)
+        self.wait_for(lambda: not any(n in self.browser.execute_async_script(CACHES)
+                                      for n, kept in before.items() if not kept),
+                      'its own old cache to go')
+        after = self.browser.execute_async_script(CACHES)
+        for name, kept in before.items():
+            self.assertEqual(after.get(name), ['/other/app.js'] if kept else None, name)
+        self.assertIn('/tot1/tot1.wasm', sum(after.values(), []))
+
+    def test_the_page_says_what_to_do_offline_or_opened_as_a_file(self):
+        server, url = serve(SITE)
+        self.open(url=url)
+        self.wait_for(lambda: 'pt.voc' in str(self.browser.execute_async_script(CACHES)),
+                      'the card route kept')
+        server.shutdown()
+        server.server_close()
+        self.browser.get(url + '?speaker')  # its clip programs not kept yet
+        self.wait_for(lambda: 'once while online' in self.message(), 'a word of going online')
+        self.browser.get('file://' + os.path.abspath(SITE) + '/index.html')
+        self.wait_for(lambda: 'bash build.sh web-play' in self.message(),
+                      'a word of serving the folder')
 
     def test_a_missing_file_is_named_on_the_page(self):
-        for n, name in enumerate(['pt.voc', '123.CMF.flac', 'tot1.wasm']):
+        for n, name in enumerate(['pt.voc', 'tune_render.wasm', 'tot1.wasm']):
             if n:  # a fresh browser, with none of the files the last one kept
-                self.tearDown()
-                self.setUp()
+                self.restart()
             hidden = os.path.join(SITE, name)
             os.rename(hidden, hidden + '.away')
             try:

@@ -171,3 +171,36 @@ TEST_F(VoiceTest, CloseSilencesEverything) {
 }
 
 } // namespace
+
+// An output that stops taking sound, before the clip or while it plays, does not hold the clip
+// up: it ends on the clock at its time, and once the output runs again the next clip is heard
+// whole, and a clip playing across the restart is heard from where the clock has brought it.
+TEST_F(VoiceTest, ClipEndsOnTimeWhileTheOutputTakesNoSoundAndIsHeardWhenItRunsAgain) {
+    write_voc("second.voc", std::vector<uint8_t>(12048, 200));
+    for (uint64_t stop_ms : {0, 300}) {
+        SCOPED_TRACE(stop_ms);
+        headless::set_audio_running(true);
+        const uint64_t t0 = kit::now_us();
+        ASSERT_EQ(PlayVOCFile("second.voc", 255), 0);
+        advance_us(stop_ms * 1000);
+        headless::set_audio_running(false);
+        const size_t from = captured();
+        while (VOCPlaying() && kit::now_us() < t0 + 10'000'000) {
+        }
+        EXPECT_NEAR(double(kit::now_us() - t0), 1e6, 2000);
+        EXPECT_EQ(captured(), from);
+    }
+    write_voc("long.voc", std::vector<uint8_t>(3 * 12048, 200));
+    ASSERT_EQ(PlayVOCFile("long.voc", 255), 0);
+    advance_us(2'000'000);
+    headless::set_audio_running(true);
+    const size_t from = captured();
+    EXPECT_NEAR(double(wait_clip(from)), 48000, 96);
+    EXPECT_GT(worx_test::rms(from, captured()), 1000);
+    headless::set_audio_running(false);
+    advance_us(1'000'000);
+    headless::set_audio_running(true);
+    const size_t next = captured();
+    ASSERT_EQ(PlayVOCFile("second.voc", 255), 0);
+    EXPECT_NEAR(double(wait_clip(next)), 48000, 48);
+}

@@ -136,6 +136,10 @@ const std::vector<int16_t>& audio() {
     return state.captured;
 }
 
+void set_audio_running(bool running) {
+    state.audio_running = running;
+}
+
 const std::vector<std::string>& spawned() {
     return state.spawn_log;
 }

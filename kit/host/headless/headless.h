@@ -59,8 +59,11 @@ int64_t display_opened_ms(); // when the display first opened; -1 if it never di
 int presents();              // frames presented so far
 
 // All audio mixed so far at 48000 Hz mono, one sample for each virtual 1/48000 s while the audio
-// device was open.
+// device was open and running.
 const std::vector<int16_t>& audio();
+// Stops the audio output from taking sound as the clock moves (false), as a suspended or stalled
+// output does while it stays open, or starts it again (true, as at start).
+void set_audio_running(bool running);
 bool save_wav(const std::string& path);
 
 // What a child program does once started: it runs `runs_ms` on the virtual clock, or until a

@@ -18,7 +18,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libadplug-dev
-          libsndfile1-dev flite espeak-ng libfreetype-dev zlib1g-dev libpng-dev libsdl2-dev
+          libsndfile1-dev flite espeak-ng festival festvox-ru libfreetype-dev zlib1g-dev libpng-dev
+          libsdl2-dev
           fonts-noto-color-emoji fonts-dejavu-core fonts-dejavu-extra xfonts-terminus xvfb xauth
           x11-utils xdotool imagemagick sox locales pocketsphinx pocketsphinx-en-us dpkg-dev fakeroot
           file lintian desktop-file-utils appstream gettext

@@ -2,8 +2,8 @@
 """How clearly each candidate voice speaks each language's clips, as Whisper hears them.
 
 Every clip text of a language is spoken by each candidate voice, made into a clip by the same
-chain as the shipped clips (sox's compander with the level the data build uses, then the build's
-make_voc: 8-bit VOC at 12048 Hz), and the VOC's samples, at Whisper's 16 kHz, are transcribed by
+chain as the shipped clips (sox's compander and resampling with the data build's settings, then
+the build's make_voc: 8-bit VOC at 12048 Hz), and the VOC's samples, at Whisper's 16 kHz, are transcribed by
 openai/whisper-small with the language given. A clip counts as heard when the transcript, in
 lower case without punctuation, is its words, or for a digit its numeral, or for a letter the
 letter itself. Prints one row a voice: digits heard of 10, clips heard of 29, and what was heard
@@ -66,10 +66,11 @@ def clips_of(code):
     return rows
 
 
-def voice_level():
-    """The sox effect the data build levels every clip with."""
+def voice_effects():
+    """The sox effects the data build levels and resamples every clip with."""
     text = (ROOT / "data/CMakeLists.txt").read_text()
-    return shlex.split(re.search(r"^set\(TOT1_VOICE_LEVEL (.*)\)$", text, re.M).group(1))
+    return [arg for name in ("LEVEL", "RATE")
+            for arg in shlex.split(re.search(rf"^set\(TOT1_VOICE_{name} (.*)\)$", text, re.M)[1])]
 
 
 def normal(text):
@@ -135,13 +136,13 @@ def make_clips(spec, clips, build, work, keep):
     # half a second of silence before and after each clip, as a child hears it after a pause:
     # Whisper misses more first sounds of a clip that starts at once
     pause = numpy.zeros(8000, dtype="float32")
-    level = voice_level()
+    effects = voice_effects()
     made = []
     for name, words, _ in clips:
         raw, levelled = f"{work}/raw.wav", f"{work}/level.wav"
         voc, heard = f"{work}/{name}.voc", f"{work}/heard.wav"
         speak(spec, words, raw, work)
-        subprocess.run(["sox", "-D", raw, "-e", "floating-point", "-b", "32", levelled, *level],
+        subprocess.run(["sox", "-D", raw, "-e", "floating-point", "-b", "32", levelled, *effects],
                        check=True)
         subprocess.run([f"{build}/data/make_voc", levelled, voc], check=True)
         subprocess.run(["sox", "-D", voc, "-r", "16000", "-b", "16", "-e", "signed-integer",

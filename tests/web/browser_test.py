@@ -1,22 +1,18 @@
 #!/usr/bin/python3
-"""The site in a real browser: headless Chromium through chromedriver, the site served on
-127.0.0.1. Usage: browser_test.py SITE SESSION TRACE [unittest arguments]: the title expected is
-the last frame of the golden replay TRACE of SESSION before its first key."""
+"""The site in a real browser engine (engines.py), served on 127.0.0.1. Usage: browser_test.py
+ENGINE SITE SESSION TRACE [unittest arguments]: the title expected is the last frame of the golden
+replay TRACE of SESSION before its first key."""
 import functools
 import http.server
 import os
-import shutil
 import sys
-import tempfile
 import threading
 import time
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
+import engines
 
-SITE = sys.argv[1]
+ENGINE, SITE = sys.argv[1:3]
 
 
 def settled_title(session, trace):
@@ -27,7 +23,7 @@ def settled_title(session, trace):
     return [h for ms, _, h in frames if int(ms) < first_key][-1]
 
 
-TITLE_HASH = settled_title(sys.argv[2], sys.argv[3])  # the headless host's settled title frame
+TITLE_HASH = settled_title(sys.argv[3], sys.argv[4])  # the headless host's settled title frame
 
 # The canvas as palette indices, hashed as the replays hash the headless host's screen
 # (FNV-1a, 64 bits); null while a pixel is no palette colour.
@@ -46,29 +42,44 @@ for (let k = 0; k < d.length; k += 4) {
 return h.toString(16).padStart(16, '0');
 """
 
-# Records the loudest sample the page sends its audio output.
-AUDIO_PEAK = """
-window.tot1Peak = 0;
-const post = MessagePort.prototype.postMessage;
-MessagePort.prototype.postMessage = function (data, ...rest) {
-  if (data instanceof Float32Array) {
-    for (const s of data) window.tot1Peak = Math.max(window.tot1Peak, Math.abs(s));
-  }
-  return post.call(this, data, ...rest);
-};
-"""
 
 
-class Quiet(http.server.SimpleHTTPRequestHandler):
+class Served(http.server.SimpleHTTPRequestHandler):
+    """The site's folder, its page with the engines' probe in it."""
+
+    def do_GET(self):
+        path = self.path.split('?')[0]
+        if path in ('/', '/index.html'):
+            with open(os.path.join(SITE, 'index.html')) as f:
+                self.answer(engines.with_probe(f.read()), 'text/html')
+        elif path == '/' + engines.PROBE_NAME:
+            self.answer(engines.PROBE, 'text/javascript')
+        else:
+            super().do_GET()
+
+    def answer(self, text, kind):
+        body = text.encode()
+        self.send_response(200)
+        self.send_header('Content-Type', kind + '; charset=utf-8')
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
     def log_message(self, *args):
         pass
+
+
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):  # a browser that went away
+            super().handle_error(request, client_address)
 
 
 class Site(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        handler = functools.partial(Quiet, directory=SITE)
-        cls.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        handler = functools.partial(Served, directory=SITE)
+        cls.server = Server(('127.0.0.1', 0), handler)
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
         cls.url = 'http://127.0.0.1:%d/' % cls.server.server_address[1]
 
@@ -77,25 +88,21 @@ class Site(unittest.TestCase):
         cls.server.shutdown()
 
     def setUp(self):
-        self.profile = tempfile.mkdtemp(prefix='tot1-chromium-')
-        options = webdriver.ChromeOptions()
-        options.binary_location = '/usr/bin/chromium'
-        for a in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1000,800',
-                  '--user-data-dir=' + self.profile]:
-            options.add_argument(a)
-        self.browser = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
-        self.browser.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
-                                     {'source': AUDIO_PEAK})
+        self.engine = engines.start(ENGINE)
+        self.errors_expected = False
 
     def tearDown(self):
-        self.browser.quit()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        try:
+            if not self.errors_expected:
+                self.assertEqual(self.engine.errors(), [], 'errors reported on the page')
+        finally:
+            self.engine.quit()
 
     def js(self, script, *args):
-        return self.browser.execute_script(script, *args)
+        return self.engine.js(script, *args)
 
     def open(self, query=''):
-        self.browser.get(self.url + query)
+        self.engine.get(self.url + query)
         self.wait_for(lambda: not self.js("return document.getElementById('play').disabled"),
                       'the Play button to be ready')
 
@@ -106,7 +113,7 @@ class Site(unittest.TestCase):
             if value:
                 return value
             time.sleep(0.1)
-        self.fail('waited in vain for ' + what)
+        self.fail('waited in vain for %s; the page reported %s' % (what, self.engine.errors()))
 
     def screen(self):
         return self.js(SCREEN_HASH)
@@ -126,19 +133,14 @@ class Site(unittest.TestCase):
 
     def play(self, query=''):
         self.open(query)
-        self.browser.find_element('id', 'play').click()
+        self.engine.click_on('#play')
         self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title')
         time.sleep(4)  # keys and taps while the title's jingle plays are thrown away
 
-    def keys(self, text):
-        ActionChains(self.browser).send_keys(text).perform()
-
-    def tap_screen(self, x, y):
-        """A tap at a point of the 640×480 screen, through the canvas's place on the page."""
-        canvas = self.browser.find_element('id', 'screen')
-        w, h = canvas.size['width'], canvas.size['height']
-        ActionChains(self.browser).move_to_element_with_offset(
-            canvas, int((x + 0.5) * w / 640 - w / 2), int((y + 0.5) * h / 480 - h / 2)).click().perform()
+    def screen_point(self, x, y):
+        """Where a point of the 640×480 screen lies on the page."""
+        r = self.js("return document.getElementById('screen').getBoundingClientRect().toJSON()")
+        return int(r['x'] + (x + 0.5) * r['width'] / 640), int(r['y'] + (y + 0.5) * r['height'] / 480)
 
     def until_taken(self, press, check, what, tries=8):
         """Presses until check holds within 3 s of a press."""
@@ -151,53 +153,71 @@ class Site(unittest.TestCase):
                 time.sleep(0.1)
         self.fail('%d presses in vain for %s' % (tries, what))
 
-    def strip(self, label):
-        return self.browser.find_element(
-            'xpath', "//div[@id='strip']/button[@aria-label='%s' or text()='%s']" % (label, label))
+    def rect(self, selector):
+        return self.js('return document.querySelector(arguments[0]).getBoundingClientRect().toJSON()',
+                       selector)
+
+    def shown(self, selector):
+        return self.js('return document.querySelector(arguments[0]).checkVisibility()', selector)
 
     def test_play_gesture_shows_the_headless_hosts_title_with_the_tune_heard(self):
         self.play()
-        self.assertFalse(self.js("return document.getElementById('cover').checkVisibility()"))
+        self.assertFalse(self.shown('#cover'))
         self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'the tune to be heard')
+
+    def test_a_finger_on_play_starts_the_program_and_its_sound(self):
+        """Play pressed by a finger, on a tablet with no keyboard: the tune is heard, and after
+        the title's jingle the finger's tap on the A card is taken. WebKit's driver turns a touch
+        into mouse events, so there this is a mouse's press."""
+        self.engine.touch_device(1024, 768)
+        self.open()
+        self.engine.tap_on('#play')
+        self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title')
+        self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'the tune to be heard')
+        self.until_taken(lambda: self.engine.tap(*self.screen_point(320, 165)),
+                         lambda: self.screen() != TITLE_HASH, 'the A card')
 
     def test_b_by_key_the_strips_digit_answers_and_its_esc_goes_back(self):
         self.play('?keys')
-        self.assertEqual(self.strip('Escape').text, 'Esc')
-        self.keys('b')
+        esc = '#strip button[data-code="Escape"]'
+        self.assertEqual(self.js('return document.querySelector(arguments[0]).textContent', esc),
+                         'Esc')
+        self.engine.keys('b')
         board = self.settled()
         self.assertNotEqual(board, TITLE_HASH)
         # A press while the program speaks is flushed before it reads the answer: press again
         # until it is taken.
-        self.until_taken(self.strip('5').click, lambda: self.screen() != board, 'the answer')
-        self.until_taken(self.strip('Escape').click, lambda: self.screen() == TITLE_HASH,
+        self.until_taken(lambda: self.engine.click_on('#strip button[data-code="Digit5"]'),
+                         lambda: self.screen() != board, 'the answer')
+        self.until_taken(lambda: self.engine.click_on(esc), lambda: self.screen() == TITLE_HASH,
                          'the title again')
 
     def test_a_by_a_tap_on_its_card(self):
         self.play()
-        self.tap_screen(320, 165)  # the A card of the title picture
+        self.engine.click(*self.screen_point(320, 165))  # the A card of the title picture
         self.assertNotEqual(self.settled(), TITLE_HASH)
         self.assertEqual(self.js('return document.fullscreenElement'), None)
 
     def test_the_strip_beside_or_under_never_covers_the_picture(self):
         for size in [(1000, 600), (600, 1000), (1280, 720), (700, 700)]:
-            self.browser.set_window_size(*size)
+            self.engine.set_window_size(*size)
             self.open('?keys')
-            strip = self.browser.find_element('id', 'strip').rect
-            canvas = self.browser.find_element('id', 'screen').rect
+            strip, canvas = self.rect('#strip'), self.rect('#screen')
             apart = (strip['x'] >= canvas['x'] + canvas['width'] - 1 or
                      strip['y'] >= canvas['y'] + canvas['height'] - 1)
             self.assertTrue(apart, 'at %s the strip %s covers the picture %s' % (size, strip, canvas))
             self.assertAlmostEqual(canvas['width'] * 3, canvas['height'] * 4, delta=4)
-        self.browser.set_window_size(1000, 800)
+        self.engine.set_window_size(1000, 800)
         self.open()
-        self.assertFalse(self.browser.find_element('id', 'strip').is_displayed())
+        self.assertFalse(self.shown('#strip'))
 
     def test_a_reload_keeps_the_stamp(self):
+        self.errors_expected = True  # the goodbye's uncaught ExitStatus, until the page catches it
         self.play()
-        self.keys('\ue00c')  # Escape: the farewell
+        self.engine.keys('\ue00c')  # Escape: the farewell
         self.wait_for(lambda: self.screen() not in (None, TITLE_HASH), 'the farewell')
         time.sleep(1)
-        self.keys(' ')
+        self.engine.keys(' ')
         self.wait_for(lambda: self.js("return !document.getElementById('ending').hidden"),
                       'the exit notice')
         notice = self.js("return document.getElementById('notice').textContent").split('\n')
@@ -223,19 +243,17 @@ class Site(unittest.TestCase):
         """
         d = time.localtime()
         today = [d.tm_year, d.tm_mday, d.tm_mon]
-        self.wait_for(lambda: self.browser.execute_async_script(stamp) == today, 'the stamp')
-        self.browser.refresh()
+        self.wait_for(lambda: self.engine.js_async(stamp) == today, 'the stamp')
+        self.engine.reload()
         self.open()
-        self.assertEqual(self.browser.execute_async_script(stamp), today)
+        self.assertEqual(self.engine.js_async(stamp), today)
 
     def test_a_hidden_page_stops_the_clock_and_goes_on_where_it_was(self):
+        if not self.engine.can_hide:
+            self.skipTest('a new tab of this browser leaves the page shown')
         self.open()
-        self.browser.find_element('id', 'play').click()
-        first = self.browser.current_window_handle
-        self.browser.switch_to.new_window('tab')
-        time.sleep(3)
-        self.browser.close()
-        self.browser.switch_to.window(first)
+        self.engine.click_on('#play')
+        self.engine.hide_for(3)
         self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title')
         # the program's 1.5 s before the title's first frame did not pass while hidden: a clock
         # that ran on draws it at about 1.5 s, hidden or not; this one after the 3 s hidden and
@@ -244,18 +262,18 @@ class Site(unittest.TestCase):
 
     def test_the_speaker_route_plays_the_jingle_program_a_key_stops_it_and_b_is_heard(self):
         self.open('?speaker')
-        self.browser.find_element('id', 'play').click()
+        self.engine.click_on('#play')
         self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'the jingle to be heard')
         time.sleep(0.8)  # past the player's calibration, which a key does not end
         self.assertNotEqual(self.screen(), TITLE_HASH)  # the title is drawn after the jingle
         pressed = time.monotonic()
-        self.keys('x')
+        self.engine.keys('x')
         self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title')
         # over 2 s of the jingle were left (4 s to the title without the key)
         self.assertLess(time.monotonic() - pressed, 2.5)
         time.sleep(2)  # the output has stopped: no program holds it
         self.js('window.tot1Peak = 0')
-        self.keys('b')
+        self.engine.keys('b')
         self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, "B's clip program heard")
 
     def test_each_route_fetches_its_own_files_and_keeps_them_for_offline_play(self):
@@ -277,18 +295,19 @@ class Site(unittest.TestCase):
             self.open(query)
             self.wait_for(lambda: all(n in self.js(fetched) for n in own), 'the route\'s files')
             self.assertEqual([n for n in self.js(fetched) if n.endswith(tuple(other))], [])
-            self.wait_for(lambda: all(n in self.browser.execute_async_script(kept) for n in own),
+            self.wait_for(lambda: all(n in self.engine.js_async(kept) for n in own),
                           'the service worker to keep ' + ', '.join(own))
 
     def test_a_missing_file_is_named_on_the_page(self):
+        self.errors_expected = True  # the browser reports the failed fetch
         for n, name in enumerate(['pt.voc', '123.CMF.flac', 'tot1.wasm']):
             if n:  # a fresh browser, with none of the files the last one kept
-                self.tearDown()
-                self.setUp()
+                self.engine.quit()
+                self.engine = engines.start(ENGINE)
             hidden = os.path.join(SITE, name)
             os.rename(hidden, hidden + '.away')
             try:
-                self.browser.get(self.url)
+                self.engine.get(self.url)
                 self.wait_for(lambda: name in self.js(
                     "return document.getElementById('message').textContent"), 'a word of ' + name)
             finally:
@@ -296,4 +315,4 @@ class Site(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)

@@ -17,7 +17,7 @@ packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
           libsndfile1-dev flite libfreetype-dev zlib1g-dev libpng-dev libsdl2-dev
           fonts-noto-color-emoji fonts-dejavu-core fonts-dejavu-extra xfonts-terminus xvfb xauth
           x11-utils xdotool imagemagick sox locales pocketsphinx pocketsphinx-en-us dpkg-dev fakeroot
-          file lintian desktop-file-utils appstream
+          file lintian desktop-file-utils appstream gettext
           clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format)
 
 # The browser build and its tests in a real browser.

@@ -9,7 +9,7 @@ small_pictures=$4
 make_gxlib=$5
 run=$build/run
 rm -rf "$out"
-mkdir -p "$out"/{pcx,gxlib,gft,romfont,voice,cmf,stamp,clip} "$out/small"
+mkdir -p "$out"/{pcx,gxlib,gft,romfont,voice,cmf,stamp,clip,catalog} "$out/small"
 
 cp "$build"/data/pictures/*.pcx "$out/pcx/"
 "$small_pictures" "$out/small"
@@ -23,6 +23,11 @@ gzip -dc "$terminus" >"$out/romfont/terminus.pcf"
 cp "$run"/*.voc "$out/voice/"
 cp "$run/123.CMF" "$out/cmf/"
 cp "$build"/speaker/blocks/*.snd "$out/clip/"
+msgfmt -o "$out/catalog/small.mo" "$(dirname "$0")/../tests/kit/lang_test.po"
+msgfmt --endianness=big -o "$out/catalog/small-big.mo" "$(dirname "$0")/../tests/kit/lang_test.po"
+for mo in "$run"/*/tot1.mo; do
+    [ -f "$mo" ] && cp "$mo" "$out/catalog/$(basename "$(dirname "$mo")").mo"
+done
 
 # The program's file is large: the seeds are the stretch around its stamp, unstamped and stamped.
 marker=$(grep -obUaP '123456\x00' "$run/TOT1.EXE" | head -n 1 | cut -d: -f1)

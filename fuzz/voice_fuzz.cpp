@@ -1,4 +1,4 @@
-// Fuzzer: a voice clip on any bytes: decoded by the sound kit (libsndfile, its checks, the
+// Fuzzer: a voice clip on any bytes: decoded by the sound kit (its Creative Voice reader, the
 // resampler) and played for a quarter of a second, at full and at reduced volume; and read by the
 // clip program builder into a packed sound block.
 #include "fuzz/support.h"

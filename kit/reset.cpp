@@ -30,9 +30,15 @@ OnReset::OnReset(void (*reset)()) {
     resets().push_back(reset);
 }
 
-void ResetToInitial::keep(void* object, size_t size) {
+void ResetToInitial::keep(ResetSet* set, void* object, size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(object);
     snapshots().push_back({object, std::vector<unsigned char>(bytes, bytes + size)});
+    if (set) set->initial_.emplace_back(object, snapshots().back().initial);
+}
+
+void ResetSet::reset() const {
+    for (const auto& [object, initial] : initial_)
+        std::memcpy(object, initial.data(), initial.size());
 }
 
 void reset_all() {

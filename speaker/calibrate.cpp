@@ -21,6 +21,12 @@ uint8_t tickhooked;
 uint8_t* looppatch;
 uint8_t loopbytes[4];
 uint8_t loopbranch[4] = {0xE9, 0xD0, 0xFF, 0x90}; // jmp near back to the loop's top; nop
+static const kit::ResetToInitial calibrate_state(playerstate(), periodcount, widecounts, oldmodel,
+                                                 advancepattern, rateclass, ticksamples, tickcount,
+                                                 stopflag, remaining, position, reference,
+                                                 speakerfound, speakeroff, speakeron, speakersaved,
+                                                 oldtick, tickhooked, looppatch, loopbytes,
+                                                 loopbranch);
 
 static constexpr int16_t maxpasses = 64; // a calibration that never settles ends here
 

@@ -3,6 +3,7 @@
 #include "speaker/speaker.h"
 
 uint8_t levelmap[256];
+static const kit::ResetToInitial levelmap_state(playerstate(), levelmap);
 
 // Mean of the first block's samples, rounded half up; the rest position when it has none.
 static int16_t firstblockmean() {

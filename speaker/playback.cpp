@@ -9,6 +9,8 @@ uint16_t expectedtick;
 uint16_t lastposition;
 interrupt_handler oldkeyboard;
 uint8_t savedmask;
+static const kit::ResetToInitial playback_state(playerstate(), pulsetable, expectedtick,
+                                                lastposition, oldkeyboard, savedmask);
 
 const uint16_t speedtable[21] = {200, 190, 180, 170, 160, 150, 140, 130, 120, 110, 100,
                                  95,  90,  85,  80,  75,  70,  65,  60,  55,  50};

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "kit/pc/pc.h"
+#include "kit/reset.h"
 
 // The sound block's header, as it lies in the load image (little-endian).
 #pragma pack(push, 1)
@@ -74,6 +75,7 @@ void speakermain(); // start-up, calibration, playback, end
 void clipimage(uint8_t* memory, uint32_t size, uint32_t entry);
 void startup();     // the block found, the machine class, the header read, blocks split
 void playerreset(); // every global as a freshly loaded program has it
+kit::ResetSet& playerstate(); // the player's globals, each file's registered beside them
 void splitblocks(); // samplecount into blocks of at most 65,535 samples
 void unpack();      // packed samples to one a byte, in place, from the end backwards
 

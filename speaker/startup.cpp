@@ -15,6 +15,15 @@ uint32_t blockstart[maxblocks];
 uint16_t blockcount[maxblocks];
 int16_t blocks;
 
+kit::ResetSet& playerstate() {
+    static kit::ResetSet set;
+    return set;
+}
+
+static const kit::ResetToInitial startup_state(playerstate(), loadimage, imagesize, soundoffset,
+                                               header, samplecount, samplerate, packed, speed,
+                                               level, blockstart, blockcount, blocks);
+
 // Offset of the first sample read: the first 16-byte boundary at or after the header's end.
 static uint32_t firstsample() {
     const uint32_t end = soundoffset + uint32_t(sizeof(soundheader));
@@ -83,34 +92,5 @@ void speakermain() {
 }
 
 void playerreset() {
-    header = nullptr;
-    samplecount = 0;
-    samplerate = 0;
-    packed = 0;
-    speed = 0;
-    level = 0;
-    blocks = 0;
-    for (int16_t k = 0; k < maxblocks; ++k)
-        blockstart[k] = blockcount[k] = 0;
-    periodcount = widecounts = oldmodel = 0;
-    for (uint8_t& v : levelmap)
-        v = 0;
-    for (uint16_t& e : pulsetable)
-        e = 0;
-    advancepattern = rateclass = ticksamples = expectedtick = 0;
-    tickcount = 0;
-    stopflag = 0;
-    remaining = 0;
-    position = 0;
-    lastposition = 0;
-    reference = 0;
-    speakerfound = speakeroff = speakeron = speakersaved = 0;
-    oldtick = oldkeyboard = nullptr;
-    tickhooked = savedmask = 0;
-    looppatch = nullptr;
-    for (uint8_t& b : loopbytes)
-        b = 0;
-    static const uint8_t branch[4] = {0xE9, 0xD0, 0xFF, 0x90};
-    for (int16_t k = 0; k < 4; ++k)
-        loopbranch[k] = branch[k];
+    playerstate().reset();
 }

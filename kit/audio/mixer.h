@@ -29,6 +29,12 @@ bool mix_output_open();
 // Mixes every source into `frames` samples at the host rate (the host audio pull).
 void audio_mix(int16_t* out, int frames);
 
+// While the output is held open but has stopped pulling (suspended, refused, stalled), mixes
+// and drops the sound due on the program's clock, so that sources end on time and the program
+// waiting on them goes on; the output's next pull takes the sound from where it is then. Called
+// at each wait.
+void mix_drain();
+
 // Holds the host's audio lock while the output is open, so the pull sees whole changes.
 class AudioLock {
   public:

@@ -43,8 +43,9 @@ int dos_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 namespace kit {
 
-// The name of the file in the current directory that matches `name` without regard to case
-// (an exact match first); empty when there is none.
+// The path of the file that matches `name` without regard to case (an exact match first): in
+// the chosen language's folder ("fr/one.voc") if it has one, else in the current directory;
+// empty when there is none.
 std::string dos_resolve(const char* name);
 
 // fopen of a DOS name in the current directory; "rb+" works on the file in memory and

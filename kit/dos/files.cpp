@@ -1,6 +1,8 @@
-// DOS file names: looked up in the current directory without regard to case, as DOS did.
+// DOS file names: looked up in the current directory without regard to case, as DOS did, in the
+// chosen language's folder first.
 #include "kit/dos/dos.h"
 #include "kit/dos/update_file.h"
+#include "kit/lang/language.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -20,20 +22,32 @@ static bool is_regular(const std::string& name) {
     return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string dos_resolve(const char* name) {
-    if (!is_plain_name(name)) return {};
-    if (is_regular(name)) return name;
+// The file of that name in the folder `dir` ("." or a language's), as a path from the current
+// directory; empty when there is none.
+static std::string find_in(const std::string& dir, const char* name) {
+    const std::string prefix = dir == "." ? std::string() : dir + "/";
+    if (is_regular(prefix + name)) return prefix + name;
     std::string found;
-    if (DIR* dir = opendir(".")) {
-        while (dirent* entry = readdir(dir)) {
-            if (strcasecmp(entry->d_name, name) == 0 && is_regular(entry->d_name)) {
-                found = entry->d_name;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(d)) {
+            if (strcasecmp(entry->d_name, name) == 0 && is_regular(prefix + entry->d_name)) {
+                found = prefix + entry->d_name;
                 break;
             }
         }
-        closedir(dir);
+        closedir(d);
     }
     return found;
+}
+
+std::string dos_resolve(const char* name) {
+    if (!is_plain_name(name)) return {};
+    const std::string& lang = language();
+    if (!lang.empty()) {
+        std::string own = find_in(lang, name);
+        if (!own.empty()) return own;
+    }
+    return find_in(".", name);
 }
 
 FILE* dos_fopen(const char* name, const char* mode) {
@@ -53,7 +67,9 @@ int findfirst(const char* name, ffblk* block, int attrib) {
     struct stat st;
     if (stat(actual.c_str(), &st) != 0) return -1;
     if (block) {
-        std::strncpy(block->ff_name, actual.c_str(), sizeof block->ff_name - 1);
+        const size_t slash = actual.rfind('/');
+        const std::string base = slash == actual.npos ? actual : actual.substr(slash + 1);
+        std::strncpy(block->ff_name, base.c_str(), sizeof block->ff_name - 1);
         block->ff_fsize = int32_t(st.st_size);
     }
     return 0;

@@ -1,6 +1,7 @@
 // The kit's clock: waits present the screen and take host events while they pass.
 #include "kit/time/clock.h"
 
+#include "kit/audio/mixer.h"
 #include "kit/host/host.h"
 #include "kit/keyboard/keyboard.h"
 #include "kit/reset.h"
@@ -37,6 +38,7 @@ void wait_until_us(uint64_t t) {
         uint64_t now = h.now_us();
         if (now >= t) break;
         h.wait_until(std::min({t, now + frame_us, screen_due_us()}));
+        mix_drain();
     }
     ++epoch;
 }
@@ -54,6 +56,7 @@ void idle_poll(uint64_t deadline_us) {
         screen_present_if_due();
         take_host_events();
         if (until > now) host().wait_until(until);
+        mix_drain();
         ++epoch;
     }
     idle_epoch = epoch;

@@ -28,8 +28,8 @@ static const Codecs* load() {
     const void* table = module ? dlsym(module, "tot1_codecs") : nullptr;
     if (!table) {
         const char* why = dlerror();
-        std::fprintf(stderr, "TOT1: no voice clips and no tune: cannot load %s (%s)\n",
-                     path.c_str(), why ? why : "the program's folder is unknown");
+        std::fprintf(stderr, "TOT1: no tune: cannot load %s (%s)\n", path.c_str(),
+                     why ? why : "the program's folder is unknown");
         return nullptr;
     }
     return static_cast<const Codecs*>(table);

@@ -1,16 +1,14 @@
-// The decoders where libsndfile and AdPlug cannot run (the browser): voice clips read by the
-// kit's own Creative Voice reader, and tunes played back from a rendering that the card's player
-// made at build time (data/music/render_tune.cpp), tick by tick as that player would play them.
+// The tune decoder where AdPlug cannot run (the browser): tunes played back from a rendering that
+// the card's player made at build time (data/music/render_tune.cpp), tick by tick as that player
+// would play them.
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/host/host.h"
 #include "kit/worx/codecs.h"
-#include "kit/worx/voc_read.h"
 
 namespace kit {
 
@@ -32,24 +30,6 @@ struct Rendering {
 };
 
 constexpr int64_t look_interval = 12'000; // frames between looks for samples still missing
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-bool read_voice(const char* path, int volume, std::vector<float>* samples, int* rate) {
-    std::vector<uint8_t> raw;
-    uint32_t r = 0;
-    if (!read_voc(read_file(path), raw, r)) return false;
-    // as libsndfile gives them: an unsigned 8-bit sample s is (s - 128) * 256
-    const float gain = float(volume) / 256.0f;
-    samples->resize(raw.size());
-    for (size_t k = 0; k < raw.size(); ++k)
-        (*samples)[k] = float((raw[k] - 128) * 256) * gain;
-    *rate = int(r);
-    return true;
-}
 
 // Reads the samples once they are there, all of them or none.
 void look_for_samples(Rendering& t) {
@@ -128,7 +108,7 @@ void tune_render(Tune* tune, int16_t* out, int frames) {
 
 } // namespace
 
-const Codecs web_codecs = {read_voice,  tune_load,    tune_free,  tune_update,
+const Codecs web_codecs = {tune_load,   tune_free,    tune_update,
                            tune_rewind, tune_refresh, tune_render};
 
 } // namespace kit

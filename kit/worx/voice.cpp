@@ -1,6 +1,8 @@
 // Voice clips: a Creative Voice file decoded, scaled, resampled to the host rate and played once
 // in the background.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,9 +11,9 @@
 #include "kit/host/host.h"
 #include "kit/reset.h"
 #include "kit/time/clock.h"
-#include "kit/worx/codecs.h"
 #include "kit/worx/resample.h"
 #include "kit/worx/results.h"
+#include "kit/worx/voc_read.h"
 #include "kit/worx/voice.h"
 
 namespace kit {
@@ -39,6 +41,20 @@ void voice_stop() {
         old.swap(clip);
         clip_pos = 0;
     }
+}
+
+// The clip's samples at its own rate, each an unsigned 8-bit sample s as (s - 128) * 256, times
+// volume/256; false when the file holds no 8-bit mono sound.
+bool read_clip(const std::string& path, int volume, std::vector<float>& samples, uint32_t& rate) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file(std::istreambuf_iterator<char>(in), {});
+    std::vector<uint8_t> raw;
+    if (!read_voc(file, raw, rate)) return false;
+    const float gain = float(volume) / 256.0f;
+    samples.resize(raw.size());
+    for (size_t k = 0; k < raw.size(); ++k)
+        samples[k] = float((raw[k] - 128) * 256) * gain;
+    return true;
 }
 
 void voice_reset() {
@@ -74,12 +90,10 @@ int16_t PlayVOCFile(const char* name, int16_t volume) {
     const std::string path = name ? dos_resolve(name) : std::string();
     if (path.empty()) return result(WorxResult::not_found);
     const int scale = volume == 255 ? 256 : std::clamp<int>(volume, 0, 255);
-    const Codecs* decoders = codecs();
     std::vector<float> samples;
-    int rate = 0;
-    if (!decoders || !decoders->read_voice(path.c_str(), scale, &samples, &rate))
-        return result(WorxResult::bad_file);
-    std::vector<int16_t> fresh = resample(samples, rate, audio_rate);
+    uint32_t rate = 0;
+    if (!read_clip(path, scale, samples, rate)) return result(WorxResult::bad_file);
+    std::vector<int16_t> fresh = resample(samples, int(rate), audio_rate);
     {
         AudioLock lock;
         clip.swap(fresh);

@@ -1,5 +1,5 @@
 // The clip player's start-up and sample shaping: the block split and the 16-byte addressing,
-// unpacking, the level map and its smoothing, the pulse table.
+// unpacking, the level map and its smoothing, the pulse table, and the reset of every global.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -185,6 +185,49 @@ TEST(PulseTable, SplitsEachPeriodByTheMappedLevel) {
         buildpulsetable(c.count);
         EXPECT_EQ(pulsetable[c.sample / 2], c.entry) << c.count << " " << c.sample;
     }
+}
+
+// Every global of the player back as a freshly loaded program has it (zero, but for the 8-bit
+// loop's closing branch) after a run stopped by a key, which leaves most of them set.
+TEST(PlayerReset, PutsEveryGlobalBackAsAFreshProgramHasIt) {
+    Clip clip;
+    clip.samples = voice_like(1.0);
+    clip.packed = true;
+    LoadImage image(block_of(clip), uint32_t(clip.samples.size()) + 16);
+    power_on(image, kit::pc_profile_fast());
+    kit::pc_key_at(900000, 0x1E);
+    ASSERT_EQ(run_player(), 0);
+    ASSERT_NE(stopflag, 0);
+    playerreset();
+    struct Global {
+        const char* name;
+        const volatile void* at;
+        size_t size;
+    };
+#define GLOBAL(g)                                                                                  \
+    Global {                                                                                       \
+#g, &g, sizeof g                                                                           \
+    }
+    const Global globals[] = {
+        GLOBAL(loadimage),    GLOBAL(imagesize),      GLOBAL(soundoffset),  GLOBAL(header),
+        GLOBAL(samplecount),  GLOBAL(samplerate),     GLOBAL(packed),       GLOBAL(speed),
+        GLOBAL(level),        GLOBAL(blockstart),     GLOBAL(blockcount),   GLOBAL(blocks),
+        GLOBAL(periodcount),  GLOBAL(widecounts),     GLOBAL(oldmodel),     GLOBAL(levelmap),
+        GLOBAL(pulsetable),   GLOBAL(advancepattern), GLOBAL(rateclass),    GLOBAL(ticksamples),
+        GLOBAL(expectedtick), GLOBAL(tickcount),      GLOBAL(stopflag),     GLOBAL(remaining),
+        GLOBAL(position),     GLOBAL(lastposition),   GLOBAL(reference),    GLOBAL(speakerfound),
+        GLOBAL(speakeroff),   GLOBAL(speakeron),      GLOBAL(speakersaved), GLOBAL(oldtick),
+        GLOBAL(oldkeyboard),  GLOBAL(tickhooked),     GLOBAL(savedmask),    GLOBAL(looppatch),
+        GLOBAL(loopbytes),
+    };
+#undef GLOBAL
+    for (const Global& g : globals) {
+        const auto* bytes = static_cast<const volatile uint8_t*>(g.at);
+        for (size_t k = 0; k < g.size; ++k)
+            EXPECT_EQ(bytes[k], 0) << g.name << " byte " << k;
+    }
+    const uint8_t branch[4] = {0xE9, 0xD0, 0xFF, 0x90};
+    EXPECT_EQ(std::memcmp(loopbranch, branch, 4), 0);
 }
 
 } // namespace

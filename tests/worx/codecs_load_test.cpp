@@ -1,6 +1,6 @@
-// The decoders loaded as a module, as the program has them: nothing of them is in the process
-// until a clip or a tune is first read (the card probe and the speaker route load nothing), and
-// then the module beside the executable reads clips and plays tunes.
+// The tune decoder loaded as a module, as the program has it: nothing of it is in the process
+// until a tune is first read (the card probe, the speaker route and the voice clips load
+// nothing), and then the module beside the executable plays tunes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,12 +17,13 @@ using worx_test::WorxTest;
 void expect_nothing_loaded() {
     EXPECT_FALSE(in_process("tot1codecs.so"));
     EXPECT_FALSE(in_process("libadplug"));
+    EXPECT_FALSE(in_process("libsndfile"));
 }
 
 class CodecsLoad : public WorxTest {};
 
 // One test: the module, once loaded, stays for the life of the process.
-TEST_F(CodecsLoad, LoadedWhenAClipIsFirstReadThenClipsAndTunesPlay) {
+TEST_F(CodecsLoad, LoadedWhenATuneIsFirstReadClipsPlayWithoutIt) {
     expect_nothing_loaded();
 
     start_kit(true); // the card probe, its answer thrown away
@@ -39,16 +40,18 @@ TEST_F(CodecsLoad, LoadedWhenAClipIsFirstReadThenClipsAndTunesPlay) {
     worx_test::write_voc("clip.voc", std::vector<uint8_t>(12048, 200));
     const size_t start = captured();
     ASSERT_EQ(PlayVOCFile("clip.voc", 255), 0);
-    EXPECT_TRUE(in_process("tot1codecs.so"));
-    EXPECT_TRUE(in_process("libadplug"));
     while (VOCPlaying()) {
     }
     EXPECT_GE(captured() - start, 48000u);
     EXPECT_GT(worx_test::rms(start, start + 48000), 1000.0);
+    expect_nothing_loaded();
 
     worx_test::write_bytes("tune.cmf", worx_test::cmf_tune({{60, 50, 10}}));
     void* tune = GetSequence("tune.cmf");
     ASSERT_NE(tune, nullptr);
+    EXPECT_TRUE(in_process("tot1codecs.so"));
+    EXPECT_TRUE(in_process("libadplug"));
+    EXPECT_FALSE(in_process("libsndfile"));
     const size_t tune_start = captured();
     ASSERT_EQ(PlayCMFBlock(tune), 0);
     advance_us(400'000);

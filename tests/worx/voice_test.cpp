@@ -109,7 +109,7 @@ TEST_F(VoiceTest, VolumeScalesTheDistanceFromMidLevel) {
     }
 }
 
-// Valid header, then several data blocks: libsndfile refuses such a file.
+// Valid header, then two sound data blocks of 100 samples each.
 std::vector<uint8_t> two_block_voc() {
     std::vector<uint8_t> f = {'C', 'r',  'e',  'a',  't',  'i',  'v',  'e', ' ',
                               'V', 'o',  'i',  'c',  'e',  ' ',  'F',  'i', 'l',
@@ -135,8 +135,7 @@ TEST_F(VoiceTest, MissingOrDamagedClipsAreSilent) {
     write_bytes("truncated.voc", std::vector<uint8_t>(whole.begin(), whole.begin() + 600));
     write_bytes("text.voc", {'h', 'e', 'l', 'l', 'o', '\n'});
     write_bytes("empty.voc", {});
-    write_bytes("blocks.voc", two_block_voc());
-    const char* names[] = {"missing.voc", "truncated.voc", "text.voc", "empty.voc", "blocks.voc"};
+    const char* names[] = {"missing.voc", "truncated.voc", "text.voc", "empty.voc"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         ASSERT_EQ(PlayVOCFile("good.voc", 255), 0);
@@ -147,6 +146,16 @@ TEST_F(VoiceTest, MissingOrDamagedClipsAreSilent) {
         advance_us(50000);
         EXPECT_EQ(worx_test::rms(from, captured()), 0.0);
     }
+}
+
+TEST_F(VoiceTest, SoundBlocksPlayOneAfterAnother) {
+    write_bytes("blocks.voc", two_block_voc());
+    const size_t start = captured();
+    ASSERT_EQ(PlayVOCFile("blocks.voc", 255), 0);
+    const size_t pulled = wait_clip(start);
+    EXPECT_GE(pulled, out_length(200));
+    EXPECT_LE(pulled, out_length(200) + 48);
+    EXPECT_NEAR(headless::audio()[start + out_length(150)], 72 * 256, 8); // in the second block
 }
 
 TEST_F(VoiceTest, CloseSilencesEverything) {
@@ -162,3 +171,36 @@ TEST_F(VoiceTest, CloseSilencesEverything) {
 }
 
 } // namespace
+
+// An output that stops taking sound, before the clip or while it plays, does not hold the clip
+// up: it ends on the clock at its time, and once the output runs again the next clip is heard
+// whole, and a clip playing across the restart is heard from where the clock has brought it.
+TEST_F(VoiceTest, ClipEndsOnTimeWhileTheOutputTakesNoSoundAndIsHeardWhenItRunsAgain) {
+    write_voc("second.voc", std::vector<uint8_t>(12048, 200));
+    for (uint64_t stop_ms : {0, 300}) {
+        SCOPED_TRACE(stop_ms);
+        headless::set_audio_running(true);
+        const uint64_t t0 = kit::now_us();
+        ASSERT_EQ(PlayVOCFile("second.voc", 255), 0);
+        advance_us(stop_ms * 1000);
+        headless::set_audio_running(false);
+        const size_t from = captured();
+        while (VOCPlaying() && kit::now_us() < t0 + 10'000'000) {
+        }
+        EXPECT_NEAR(double(kit::now_us() - t0), 1e6, 2000);
+        EXPECT_EQ(captured(), from);
+    }
+    write_voc("long.voc", std::vector<uint8_t>(3 * 12048, 200));
+    ASSERT_EQ(PlayVOCFile("long.voc", 255), 0);
+    advance_us(2'000'000);
+    headless::set_audio_running(true);
+    const size_t from = captured();
+    EXPECT_NEAR(double(wait_clip(from)), 48000, 96);
+    EXPECT_GT(worx_test::rms(from, captured()), 1000);
+    headless::set_audio_running(false);
+    advance_us(1'000'000);
+    headless::set_audio_running(true);
+    const size_t next = captured();
+    ASSERT_EQ(PlayVOCFile("second.voc", 255), 0);
+    EXPECT_NEAR(double(wait_clip(next)), 48000, 48);
+}

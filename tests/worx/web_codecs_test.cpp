@@ -1,6 +1,6 @@
-// The browser's decoders against the card's own (libsndfile, AdPlug): every clip of the run
-// directory read alike, and the tune's build-time rendering, through its lossless file, played
-// sample for sample as the card's player plays the tune, looping and restarted.
+// The browser's tune decoder against the card's own (AdPlug): the tune's build-time rendering,
+// through its lossless file, played sample for sample as the card's player plays the tune,
+// looping and restarted.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,24 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(WebCodecs, ReadEveryClipAsLibsndfileDoes) {
-    int clips = 0;
-    for (const auto& entry : fs::directory_iterator(TOT1_RUN_DIR)) {
-        if (entry.path().extension() != ".voc") continue;
-        ++clips;
-        const std::string path = entry.path().string();
-        for (int volume : {256, 100}) {
-            std::vector<float> ours, theirs;
-            int our_rate = 0, their_rate = 0;
-            ASSERT_TRUE(kit::web_codecs.read_voice(path.c_str(), volume, &ours, &our_rate)) << path;
-            ASSERT_TRUE(tot1_codecs.read_voice(path.c_str(), volume, &theirs, &their_rate));
-            EXPECT_EQ(our_rate, their_rate) << path;
-            EXPECT_EQ(ours, theirs) << path << " at volume " << volume;
-        }
-    }
-    EXPECT_GT(clips, 0);
-}
 
 // Plays a tune through the card kit's tune clock, looping.
 struct Player {

@@ -1,8 +1,6 @@
 // Fixtures for the sound kit's tests: scratch directory, clip and tune writers, measures.
 #include "tests/worx/worx_files.h"
 
-#include <sndfile.h>
-
 #include <cmath>
 #include <fstream>
 
@@ -39,18 +37,15 @@ void WorxTest::advance_us(uint64_t us) {
     kit::wait_until_us(kit::now_us() + us);
 }
 
-void write_voc(const std::string& name, const std::vector<uint8_t>& samples, int rate) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_VOC | SF_FORMAT_PCM_U8;
-    SNDFILE* f = sf_open(name.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-    std::vector<short> s(samples.size());
-    for (size_t i = 0; i < s.size(); ++i)
-        s[i] = short((samples[i] - 128) * 256);
-    ASSERT_EQ(sf_write_short(f, s.data(), sf_count_t(s.size())), sf_count_t(s.size()));
-    sf_close(f);
+void write_voc(const std::string& name, const std::vector<uint8_t>& samples) {
+    std::vector<uint8_t> f = {'C', 'r', 'e', 'a', 't', 'i', 'v',  'e', ' ', 'V',  'o',  'i',  'c',
+                              'e', ' ', 'F', 'i', 'l', 'e', 0x1a, 26,  0,   0x14, 0x01, 0x1f, 0x11};
+    const size_t size = samples.size() + 2; // the time constant and the packing, then the samples
+    f.insert(f.end(), {1, uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16)});
+    f.insert(f.end(), {173, 0}); // 1 000 000 / (256 - 173) = 12048 samples a second, 8-bit
+    f.insert(f.end(), samples.begin(), samples.end());
+    f.push_back(0); // terminator
+    write_bytes(name, f);
 }
 
 void write_bytes(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -27,8 +27,9 @@ class WorxTest : public ::testing::Test {
     std::filesystem::path dir_, old_dir_;
 };
 
-// Writes a Creative Voice file (8-bit unsigned mono) through libsndfile.
-void write_voc(const std::string& name, const std::vector<uint8_t>& samples, int rate = 12048);
+// Writes a Creative Voice file as libsndfile writes one: 8-bit unsigned mono at 12048 Hz, one
+// sound data block and the terminator.
+void write_voc(const std::string& name, const std::vector<uint8_t>& samples);
 
 // Writes raw bytes to a file.
 void write_bytes(const std::string& name, const std::vector<uint8_t>& bytes);

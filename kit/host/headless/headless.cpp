@@ -5,6 +5,7 @@
 #include "kit/dos/dos.h"
 #include "kit/host/headless/headless_host.h"
 #include "kit/keyboard/keyboard.h"
+#include "kit/lang/language.h"
 #include "kit/mem/budget.h"
 #include "kit/pointer/pointer.h"
 #include "kit/reset.h"
@@ -35,6 +36,7 @@ void start(const Options& o) {
     empty_poll = nullptr;
     kit::set_host(&host_table);
     kit::reset_all();
+    kit::set_language(o.language ? o.language : "en");
     if (o.budget) kit::budget_set_limit(o.budget);
     kit::set_empty_poll_hook(call_empty_poll);
     kit::set_exit_hook(end_program);
@@ -132,6 +134,10 @@ int presents() {
 
 const std::vector<int16_t>& audio() {
     return state.captured;
+}
+
+void set_audio_running(bool running) {
+    state.audio_running = running;
 }
 
 const std::vector<std::string>& spawned() {

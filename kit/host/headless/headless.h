@@ -15,6 +15,7 @@ struct Options {
     uint32_t budget = 0;    // conventional memory budget in bytes; 0 keeps the default
     bool keep_audio = true; // false: audio is mixed as the clock moves but not kept
     uint32_t time_of_day_ms = 36'000'000; // the time of day at start (10:00), seeds the random
+    const char* language = "en";          // the language's code, as kit::set_language takes it
 };
 
 // Installs the headless host on a fresh virtual clock and puts the kit and the program in their
@@ -58,8 +59,11 @@ int64_t display_opened_ms(); // when the display first opened; -1 if it never di
 int presents();              // frames presented so far
 
 // All audio mixed so far at 48000 Hz mono, one sample for each virtual 1/48000 s while the audio
-// device was open.
+// device was open and running.
 const std::vector<int16_t>& audio();
+// Stops the audio output from taking sound as the clock moves (false), as a suspended or stalled
+// output does while it stays open, or starts it again (true, as at start).
+void set_audio_running(bool running);
 bool save_wav(const std::string& path);
 
 // What a child program does once started: it runs `runs_ms` on the virtual clock, or until a

@@ -85,7 +85,7 @@ static uint64_t frames_at(uint64_t us) {
 
 static void wait_until(uint64_t us) {
     if (us <= state.virtual_us) return;
-    if (state.audio_pull) {
+    if (state.audio_pull && state.audio_running) {
         uint64_t due = frames_at(us) - frames_at(state.virtual_us);
         std::vector<int16_t>& out = state.options.keep_audio ? state.captured : state.dropped;
         const size_t start = state.options.keep_audio ? state.captured.size() : 0;

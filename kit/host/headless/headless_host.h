@@ -32,6 +32,7 @@ struct HostState {
     int64_t display_opened_us = -1;
     int present_count = 0;
     kit::AudioPull audio_pull = nullptr;
+    bool audio_running = true; // false: the open output takes no sound
     std::vector<int16_t> captured;
     std::deque<ScriptedByte> script;  // keyboard bytes due at given times
     std::deque<ScriptedClick> clicks; // clicks due at given times

@@ -171,10 +171,16 @@
       idleTimer = setTimeout(() => audio.suspend(), 1000);
     }
   }
-  // A key or a tap may start a sound, and some browsers let a stopped output start only on one:
-  // it starts on each, and stops again a second later if the program takes no sound.
+  // Browsers let a stopped output start only on a gesture, and a finger's counts only as it
+  // lifts: every gesture asks the output to run while the program holds it and it does not.
+  // A key or a tap may also start a sound: without the program holding the output it starts
+  // on each, and stops again a second later if the program takes no sound.
   function gesture() {
-    if (!audio || audioOpen || !running || hiddenSince !== null) return;
+    if (!audio || !running || hiddenSince !== null) return;
+    if (audioOpen) {
+      if (audio.state !== 'running') audio.resume();
+      return;
+    }
     audio.resume();
     settleAudio();
   }
@@ -363,7 +369,6 @@
   }
   function key(code, text, pressed) {
     if (!running) return;
-    if (pressed) gesture();
     program.ccall('web_key', null, ['string', 'string', 'number'], [code, text, pressed ? 1 : 0]);
     news();
   }
@@ -397,7 +402,6 @@
   area.addEventListener('pointerdown', (e) => {
     e.preventDefault();
     if (!running || !e.isPrimary || e.button !== 0) return;
-    gesture();
     const r = area.getBoundingClientRect();
     program._web_point(e.clientX - r.left, e.clientY - r.top, area.clientWidth, area.clientHeight);
     news();
@@ -417,6 +421,9 @@
     });
     button.addEventListener('pointerup', up);
     button.addEventListener('pointercancel', up);
+  }
+  for (const type of ['pointerdown', 'pointerup', 'touchend', 'click', 'keydown']) {
+    addEventListener(type, gesture, true);
   }
   byId('again').addEventListener('click', start);
   byId('full').addEventListener('click', fullScreen);

@@ -21,7 +21,8 @@ packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
           clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format)
 
 # The browser build and its tests in a real browser.
-web_packages=(emscripten chromium chromium-driver python3-selenium)
+web_packages=(emscripten chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver
+              pulseaudio)
 
 # Whether a package is installed for this machine (named with its architecture, as a library may
 # also be installed for another one) or for all.

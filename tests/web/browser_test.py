@@ -271,6 +271,8 @@ class Site(unittest.TestCase):
         self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title')
         # over 2 s of the jingle were left (4 s to the title without the key)
         self.assertLess(time.monotonic() - pressed, 2.5)
+        if not self.engine.quick_output:
+            self.skipTest("this output starts too late to hear B's clip once it has stopped")
         time.sleep(2)  # the output has stopped: no program holds it
         self.js('window.tot1Peak = 0')
         self.engine.keys('b')

@@ -11,6 +11,7 @@ import socket
 import subprocess
 import tempfile
 import time
+import warnings
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service as ChromeService
@@ -87,9 +88,11 @@ def stop(proc):
 
 class Engine:
     """One browser session. Subclasses say what their engine can do: real_touch (a touch action
-    arrives as touch, not as a mouse), can_hide (a new tab hides the page)."""
+    arrives as touch, not as a mouse), can_hide (a new tab hides the page), quick_output (a
+    stopped audio output runs again within a few tenths of a second)."""
     real_touch = True
     can_hide = True
+    quick_output = True
 
     def __init__(self):
         self.dir = tempfile.mkdtemp(prefix='tot1-%s-' % self.name)
@@ -252,7 +255,10 @@ class WebKit(SeleniumEngine):
         self.service = service
         try:
             service.start()
-            self.driver = webdriver.Remote(command_executor=service.service_url, options=options)
+            with warnings.catch_warnings():  # Selenium's own capability names
+                warnings.simplefilter('ignore', DeprecationWarning)
+                self.driver = webdriver.Remote(command_executor=service.service_url,
+                                               options=options)
         except Exception:
             service.stop()
             stop(self.xvfb)
@@ -331,8 +337,10 @@ FIREFOX_PREFS = {
 
 class Firefox(Engine):
     """Headless Firefox ESR, with its sound through a PulseAudio null sink of its own: without a
-    sound server its AudioContext never runs."""
+    sound server its AudioContext never runs. Through that sink a stopped output takes about 1.9 s
+    to run again."""
     name = 'firefox'
+    quick_output = False
 
     def __init__(self):
         super().__init__()

@@ -138,9 +138,9 @@ cross_test() { # ARCH
 }
 
 # The share of i386 in the test run: the program, the clip programs and the tests of the kit's
-# files and keyboard, the graphics, the sound card, the speaker and the clip player built for
-# i386 and run through qemu-user, the golden replays, and the data and the player's samples
-# compared with amd64's build.
+# files and keyboard, the graphics, the sound card, the speaker, the clip player and the shell
+# (the install-date stamp after 2038 among them) built for i386 and run through qemu-user, the
+# golden replays, and the data and the player's samples compared with amd64's build.
 cross_quick_test() { # ARCH
     local arch=$1
     install_cross "$arch"
@@ -148,8 +148,9 @@ cross_quick_test() { # ARCH
     cmake -S . -B "build-$arch" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOT1_WERROR=ON \
         $(arch_options "$arch") >/dev/null
     cmake --build "build-$arch" -j"$(nproc)" --target tot1 tot1_clip_programs tot1_icons replay \
-        speaker_render kit_tests gx_tests worx_tests speaker_tests player_tests
-    for t in kit/kit_tests gx/gx_tests worx/worx_tests speaker/speaker_tests speaker/player_tests; do
+        speaker_render kit_tests gx_tests worx_tests speaker_tests player_tests shell_tests
+    for t in kit/kit_tests gx/gx_tests worx/worx_tests speaker/speaker_tests speaker/player_tests \
+        shell/shell_tests; do
         # shellcheck disable=SC2046
         $(cross_emulator "$arch") "build-$arch/tests/$t" --gtest_brief=1
     done
@@ -249,22 +250,52 @@ build_fuzzers() {
     cmake --build build-fuzz -j"$(nproc)" --target tot1_fuzzers
 }
 
-# The site in build/web/ from the native build in build/ (its data, the tune's rendering and the
-# icons) and the wasm build in build-web/. Debian's emscripten finds Debian's node modules there.
+# Debian's source packages of AdPlug and libbinio, the versions of the desktop's libraries, which
+# the browser build compiles with emcc: fetched (about 620 kB) through a deb-src entry of the
+# system's own archive, with package lists and a cache of their own (the system's lists stay as
+# they are), and unpacked into build-web-sources/adplug and build-web-sources/libbinio.
+web_sources() {
+    local dir=$PWD/build-web-sources p name version
+    for p in adplug:libadplug-dev libbinio:libbinio-dev; do
+        name=${p%%:*}
+        version=$(dpkg-query -W -f='${source:Version}' "${p#*:}")
+        [ "$(cat "$dir/$name/.version" 2>/dev/null)" = "$version" ] && continue
+        mkdir -p "$dir/apt/sources" "$dir/apt/lists/partial" "$dir/apt/cache"
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+            >"$dir/apt/sources/debian-src.sources"
+        local apt=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$dir/apt/sources"
+                   -o Dir::State::Lists="$dir/apt/lists" -o Dir::Cache="$dir/apt/cache")
+        apt-get "${apt[@]}" update -qq
+        if ! (cd "$dir" && apt-get "${apt[@]}" source -qq --download-only "$name=$version" \
+            >/dev/null 2>&1); then
+            echo "build.sh: Debian's source package $name $version cannot be fetched" >&2
+            exit 1
+        fi
+        rm -rf "$dir/$name"
+        dpkg-source --no-check -x "$dir/${name}_${version#*:}.dsc" "$dir/$name" >/dev/null
+        echo "$version" >"$dir/$name/.version"
+    done
+}
+
+# The site in build/web/ from the native build in build/ (its data and the icons) and the wasm build in build-web/. Debian's emscripten finds Debian's node modules there.
 web_site() {
     export NODE_PATH=/usr/share/nodejs
-    cmake --build build -j"$(nproc)" --target tot1_tune_render tot1_web_icons
+    web_sources
+    cmake --build build -j"$(nproc)" --target tot1_web_icons
     emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTOT1_TESTS=OFF \
-        -DTOT1_NATIVE_BUILD="$PWD/build" -DTOT1_SITE_DIR="$PWD/build/web" >/dev/null
+        -DTOT1_NATIVE_BUILD="$PWD/build" -DTOT1_WEB_SOURCES="$PWD/build-web-sources" \
+        -DTOT1_SITE_DIR="$PWD/build/web" >/dev/null
     cmake --build build-web -j"$(nproc)"
 }
 
 # The wasm build's tests: the golden replays under node, and the site in headless Chromium.
 web_test() {
     export NODE_PATH=/usr/share/nodejs
+    web_sources
+    cmake --build build -j"$(nproc)" --target tot1_tune_render
     emcmake cmake -S . -B build-web-test -DCMAKE_BUILD_TYPE=Release \
-        -DTOT1_NATIVE_BUILD="$PWD/build" >/dev/null
-    cmake --build build-web-test -j"$(nproc)" --target replay
+        -DTOT1_NATIVE_BUILD="$PWD/build" -DTOT1_WEB_SOURCES="$PWD/build-web-sources" >/dev/null
+    cmake --build build-web-test -j"$(nproc)" --target replay tune_render
     (cd build-web-test && ctest --output-on-failure --timeout 600 -j"$(nproc)" -L web)
 }
 

@@ -1,5 +1,7 @@
-// Renders a tune with the sound card's own player, for hosts that cannot run that player: the
-// first pass and the loop body, tick by tick as the card kit plays them at the host rate.
+// Renders a tune with the sound card's own player, the first pass and the loop body, tick by tick
+// as the card kit plays them at the host rate. The page runs it, built for the browser, ahead of
+// the program, which plays the rendering back (codecs_web.cpp); the build runs it natively to
+// check that rendering against.
 //   render_tune TUNE.CMF INFO SAMPLES
 // INFO: a line "first_ticks loop_ticks head_frames first_frames loop_frames", then the player's
 // ticks a second at each tick of the first pass, then of the loop body, one a line (hexadecimal

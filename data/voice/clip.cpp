@@ -1,30 +1,12 @@
-// Voice clip processing: resampling, trimming, loudness, VOC output.
+// Voice clip processing: trimming, loudness, VOC output.
 #include "data/voice/clip.h"
 
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace data {
-
-namespace {
-
-// Modified Bessel function of the first kind, order 0 (power series).
-double bessel_i0(double x) {
-    double sum = 1.0, term = 1.0;
-    for (int k = 1; k < 50; ++k) {
-        term *= (x / (2.0 * k)) * (x / (2.0 * k));
-        sum += term;
-        if (term < sum * 1e-17) break;
-    }
-    return sum;
-}
-
-constexpr double kaiser_beta = 8.6; // about 85 dB stop-band attenuation
-
-} // namespace
 
 std::vector<double> read_sound(const std::string& path, int& rate) {
     SF_INFO info{};
@@ -42,36 +24,6 @@ std::vector<double> read_sound(const std::string& path, int& rate) {
     }
     rate = info.samplerate;
     return mono;
-}
-
-std::vector<double> resample(const std::vector<double>& in, int from, int to) {
-    if (from == to || in.empty()) return in;
-    const double step = double(from) / to;                       // input samples per output sample
-    const double cutoff = 0.9 * 0.5 * std::min(from, to) / from; // cycles per input sample
-    const double transition = 0.1 * 0.5 * std::min(from, to) / from;
-    // Kaiser design: taps ≈ (A − 8) / (2.285 · 2π · Δf), A ≈ 85 dB for β = 8.6
-    const int half =
-        static_cast<int>(std::ceil(77.0 / (2.285 * 2 * std::numbers::pi * transition) / 2));
-    const size_t out_len = static_cast<size_t>(std::floor((in.size() - 1) / step)) + 1;
-    std::vector<double> out(out_len);
-    const double norm = bessel_i0(kaiser_beta);
-    for (size_t n = 0; n < out_len; ++n) {
-        const double t = n * step;
-        const long centre = static_cast<long>(std::floor(t));
-        double acc = 0;
-        for (long k = centre - half + 1; k <= centre + half; ++k) {
-            if (k < 0 || k >= static_cast<long>(in.size())) continue;
-            const double u = t - k; // distance in input samples
-            const double r = u / half;
-            if (r <= -1.0 || r >= 1.0) continue;
-            const double window = bessel_i0(kaiser_beta * std::sqrt(1.0 - r * r)) / norm;
-            const double x = 2 * std::numbers::pi * cutoff * u;
-            const double sinc = u == 0 ? 1.0 : std::sin(x) / x;
-            acc += in[k] * 2 * cutoff * sinc * window;
-        }
-        out[n] = acc;
-    }
-    return out;
 }
 
 std::vector<double> trim_silence(const std::vector<double>& in, int lead, int tail) {

@@ -1,5 +1,5 @@
-// Voice clip processing: band-limited resampling, silence trimming, loudness, and Creative
-// Voice output through libsndfile.
+// Voice clip processing: silence trimming, loudness, and Creative Voice output through
+// libsndfile.
 #pragma once
 #include <string>
 #include <vector>
@@ -11,10 +11,6 @@ constexpr int voc_rate = 12048; // time constant 173: 1 000 000 / (256 − 173) 
 // Reads a mono sound file (any format libsndfile knows) as samples −1..1 and its rate; mixes
 // several channels down. Empty on failure.
 std::vector<double> read_sound(const std::string& path, int& rate);
-
-// Resamples from rate `from` to rate `to` with a Kaiser-windowed sinc low-pass whose pass band
-// ends at 90 % of the lower Nyquist frequency, so nothing above the new Nyquist folds back.
-std::vector<double> resample(const std::vector<double>& in, int from, int to);
 
 // Cuts leading and trailing silence (below 2 % of the peak), keeping `lead` samples before
 // the first sound and `tail` after the last, with short fades at the cuts.

@@ -1,12 +1,12 @@
-// Build tool: turns a spoken recording (a WAV file at any rate) into a voice clip: resampled
-// to 12048 Hz, silence trimmed, peak at −1 dBFS, 30 ms of silence at both ends, written as VOC.
+// Build tool: turns a spoken recording (a sound file at 12048 Hz, which sox resampled it to) into
+// a voice clip: silence trimmed, peak at −1 dBFS, 30 ms of silence at both ends, written as VOC.
 #include "data/voice/clip.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_voc IN.wav OUT.voc\n");
+        std::fprintf(stderr, "usage: make_voc IN.wav OUT.voc (IN at %d Hz)\n", data::voc_rate);
         return 2;
     }
     int rate = 0;
@@ -15,7 +15,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_voc: cannot read %s\n", argv[1]);
         return 1;
     }
-    s = data::resample(s, rate, data::voc_rate);
+    if (rate != data::voc_rate) {
+        std::fprintf(stderr, "make_voc: %s is at %d Hz, not %d\n", argv[1], rate, data::voc_rate);
+        return 1;
+    }
     const int ms = data::voc_rate / 1000;
     s = data::trim_silence(s, 10 * ms, 40 * ms);
     if (s.empty()) {

@@ -1,7 +1,8 @@
-// The tune decoder: AdPlug's CMF player on the DOSBox OPL emulator.
+// The tune decoder: AdPlug's CMF player on the DOSBox OPL emulator. The desktop links Debian's
+// AdPlug library; the page's tune renderer builds this file with the same version's sources.
 #include "kit/worx/codecs.h"
 
-#include <adplug/adplug.h>
+#include <adplug/cmf.h>
 #include <adplug/wemuopl.h>
 
 #include <memory>
@@ -17,20 +18,12 @@ struct Tune {
 namespace {
 
 // The CMF player alone: the kit plays Creative Music Files and nothing else.
-const CPlayers& cmf_players() {
-    static const CPlayers list = [] {
-        CPlayers l;
-        if (const CPlayerDesc* d = CAdPlug::players.lookup_extension(".cmf")) l.push_back(d);
-        return l;
-    }();
-    return list;
-}
-
 Tune* tune_load(const char* path, int rate) {
     auto tune = std::make_unique<Tune>(rate);
     static const CProvider_Filesystem provider;
-    tune->player.reset(CAdPlug::factory(path, &tune->opl, cmf_players(), provider));
-    return tune->player ? tune.release() : nullptr;
+    tune->player.reset(CcmfPlayer::factory(&tune->opl));
+    if (!tune->player || !tune->player->load(path, provider)) return nullptr;
+    return tune.release();
 }
 
 void tune_free(Tune* tune) {

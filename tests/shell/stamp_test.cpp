@@ -2,9 +2,12 @@
 #include "fixture.h"
 
 #include "kit/dos/dos.h"
+#include "kit/host/sdl/local_time.h"
 #include "kit/keyboard/keys.h"
 #include "shell/shell.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -129,6 +132,58 @@ TEST_F(Stamp, MoreThan360DayNumbersBringTheReminder) {
         stamp.numbers[2] = int16_t(c.month);
         EXPECT_EQ(checkdate(), c.result) << c.year << "-" << c.month << "-" << c.day;
     }
+}
+
+// The notice the program prints at its end, with or without the reminder.
+std::string notice(int16_t reminder) {
+    testing::internal::CaptureStdout();
+    printnotice(reminder);
+    return testing::internal::GetCapturedStdout();
+}
+
+// Dates after January 2038 read from the desktop hosts' calendar, which needs a 64-bit time_t on
+// every machine: the first end stamps the day, and an end more than a year later reminds.
+TEST_F(Stamp, AfterJanuary2038TheCalendarStampsAndReminds) {
+    const char* zone = std::getenv("TZ");
+    const std::string old_zone = zone ? zone : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    struct Case {
+        int64_t seconds;
+        int year, month, day;
+    };
+    const Case cases[] = {
+        {2147483647, 2038, 1, 19}, // the last second a 32-bit time_t holds
+        {2147483648, 2038, 1, 19},
+        {2223374400, 2040, 6, 15},
+        {4294967296, 2106, 2, 7}, // past 32 unsigned bits too
+    };
+    for (const Case& c : cases) {
+        const kit::HostDate d = kit::local_time::date_at(c.seconds);
+        EXPECT_EQ(d.year, c.year) << c.seconds;
+        EXPECT_EQ(d.month, c.month) << c.seconds;
+        EXPECT_EQ(d.day, c.day) << c.seconds;
+    }
+
+    const auto end_on = [&](int64_t seconds) {
+        start();
+        const kit::HostDate d = kit::local_time::date_at(seconds);
+        headless::set_date(d.year, d.month, d.day);
+        headless::on_empty_poll([] { headless::press(kit::key_escape); });
+        run_program({"x"});
+    };
+    end_on(2223374400); // 2040-06-15
+    std::string exe = read(dir / "TOT1.EXE");
+    EXPECT_EQ(exe.substr(exe.find("123456") + 7, 6), words(2040, 15, 6));
+    EXPECT_EQ(output, notice(0));
+    end_on(2223374400 + 400 * 86400); // 2041-07-20
+    EXPECT_EQ(output, notice(1));
+
+    if (zone)
+        setenv("TZ", old_zone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 } // namespace

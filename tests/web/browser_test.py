@@ -163,7 +163,9 @@ class Site(unittest.TestCase):
     def test_play_gesture_shows_the_headless_hosts_title_with_the_tune_heard(self):
         self.play()
         self.assertFalse(self.shown('#cover'))
-        self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'the tune to be heard')
+        # the program's first second and a half is the tune alone, ahead of the title
+        self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'sound')
+        self.assertGreater(self.js('return window.tot1FirstSecondPeak'), 0.05)
 
     def test_a_finger_on_play_starts_the_program_and_its_sound(self):
         """Play pressed by a finger, on a tablet with no keyboard: the tune is heard, and after
@@ -180,8 +182,7 @@ class Site(unittest.TestCase):
     def test_b_by_key_the_strips_digit_answers_and_its_esc_goes_back(self):
         self.play('?keys')
         esc = '#strip button[data-code="Escape"]'
-        self.assertEqual(self.js('return document.querySelector(arguments[0]).textContent', esc),
-                         'Esc')
+        self.assertEqual(self.engine.label(esc), 'Esc')
         self.engine.keys('b')
         board = self.settled()
         self.assertNotEqual(board, TITLE_HASH)
@@ -212,7 +213,6 @@ class Site(unittest.TestCase):
         self.assertFalse(self.shown('#strip'))
 
     def test_a_reload_keeps_the_stamp(self):
-        self.errors_expected = True  # the goodbye's uncaught ExitStatus, until the page catches it
         self.play()
         self.engine.keys('\ue00c')  # Escape: the farewell
         self.wait_for(lambda: self.screen() not in (None, TITLE_HASH), 'the farewell')
@@ -292,17 +292,20 @@ class Site(unittest.TestCase):
           done(all);
         });
         """
-        for query, own, other in [('', ['pt.voc', '123.CMF.flac'], ['.exe']),
-                                  ('?speaker', ['pt.exe'], ['.voc', '.flac'])]:
+        # the page's own fetches, and what the service worker keeps: the tune renderer's worker
+        # fetches its wasm itself
+        for query, own, also_kept, other in [
+                ('', ['pt.voc', 'tune_worker.js'], ['tune_render.wasm'], ['.exe']),
+                ('?speaker', ['pt.exe'], [], ['.voc', 'tune_worker.js'])]:
             self.open(query)
             self.wait_for(lambda: all(n in self.js(fetched) for n in own), 'the route\'s files')
             self.assertEqual([n for n in self.js(fetched) if n.endswith(tuple(other))], [])
-            self.wait_for(lambda: all(n in self.engine.js_async(kept) for n in own),
-                          'the service worker to keep ' + ', '.join(own))
+            self.wait_for(lambda: all(n in self.engine.js_async(kept) for n in own + also_kept),
+                          'the service worker to keep ' + ', '.join(own + also_kept))
 
     def test_a_missing_file_is_named_on_the_page(self):
         self.errors_expected = True  # the browser reports the failed fetch
-        for n, name in enumerate(['pt.voc', '123.CMF.flac', 'tot1.wasm']):
+        for n, name in enumerate(['pt.voc', 'tune_render.wasm', 'tot1.wasm']):
             if n:  # a fresh browser, with none of the files the last one kept
                 self.engine.quit()
                 self.engine = engines.start(ENGINE)

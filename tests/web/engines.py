@@ -23,12 +23,15 @@ from selenium.webdriver.webkitgtk.service import Service as WebKitService
 
 NAMES = ('chromium', 'webkit', 'firefox')
 
-# Records, from before the page's own scripts run, what the page reports as an error and the
-# loudest sample it sends its audio output. The test's server puts it into every page it serves.
+# Records, from before the page's own scripts run, what the page reports as an error, the loudest
+# sample it sends its audio output and the loudest of its first second. The test's server puts it
+# into every page it serves.
 PROBE = """'use strict';
 window.tot1Errors = [];
 window.tot1Peak = 0;
+window.tot1FirstSecondPeak = 0;
 (function () {
+  let sent = 0;
   const keep = (text) => window.tot1Errors.push(String(text));
   addEventListener('error', (e) => keep(e.message ||
       'cannot load ' + (e.target && (e.target.src || e.target.href))), true);
@@ -44,7 +47,10 @@ window.tot1Peak = 0;
   const post = MessagePort.prototype.postMessage;
   MessagePort.prototype.postMessage = function (data, ...rest) {
     if (data instanceof Float32Array) {
-      for (const s of data) window.tot1Peak = Math.max(window.tot1Peak, Math.abs(s));
+      for (const s of data) {
+        window.tot1Peak = Math.max(window.tot1Peak, Math.abs(s));
+        if (sent++ < 48000) window.tot1FirstSecondPeak = window.tot1Peak;
+      }
     }
     return post.call(this, data, ...rest);
   };
@@ -164,6 +170,9 @@ class SeleniumEngine(Engine):
     def keys(self, text):
         ActionChains(self.driver).send_keys(text).perform()
 
+    def label(self, selector):
+        return self.driver.find_element('css selector', selector).accessible_name
+
     def pointer(self, kind, x, y):
         actions = ActionBuilder(self.driver, mouse=PointerInput(kind, kind))
         actions.pointer_action.move_to_location(x, y).pointer_down().pointer_up()
@@ -267,9 +276,6 @@ class WebKit(SeleniumEngine):
 
     def touch_device(self, width, height):
         self.set_window_size(width, height)
-
-    def tap(self, x, y):
-        self.pointer(interaction.POINTER_TOUCH, x, y)
 
     def close(self):
         try:
@@ -396,6 +402,10 @@ class Firefox(Engine):
     def js_async(self, script, *args):
         return self.m.send('WebDriver:ExecuteAsyncScript',
                            {'script': script, 'args': list(args)})
+
+    def label(self, selector):
+        element = self.m.send('WebDriver:FindElement', {'using': 'css selector', 'value': selector})
+        return self.m.send('WebDriver:GetComputedLabel', {'id': next(iter(element.values()))})
 
     def act(self, source):
         self.m.send('WebDriver:PerformActions', {'actions': [source]})

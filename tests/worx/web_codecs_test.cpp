@@ -1,6 +1,5 @@
-// The browser's tune decoder against the card's own (AdPlug): the tune's build-time rendering,
-// through its lossless file, played sample for sample as the card's player plays the tune,
-// looping and restarted.
+// The browser's tune decoder against the card's own (AdPlug): the tune's rendering played sample
+// for sample as the card's player plays the tune, looping and restarted.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,11 +35,8 @@ TEST(WebCodecs, RenderedTunePlaysAsTheCardsPlayer) {
     const fs::path dir = fs::temp_directory_path() / ("tot1-web-tune-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string tune = (dir / "123.CMF").string();
-    fs::copy_file(TOT1_TUNE_RENDER_DIR "/123.CMF.tune", tune + ".tune");
-    const std::string decode = "sox " TOT1_TUNE_RENDER_DIR "/123.CMF.flac -t raw -e signed-integer "
-                               "-b 16 -L '" +
-                               tune + ".pcm'";
-    ASSERT_EQ(std::system(decode.c_str()), 0);
+    for (const char* part : {".tune", ".pcm"})
+        fs::copy_file(TOT1_TUNE_RENDER_DIR "/123.CMF" + std::string(part), tune + part);
 
     kit::Tune* ours = kit::web_codecs.tune_load(tune.c_str(), kit::audio_rate);
     kit::Tune* theirs = tot1_codecs.tune_load(TOT1_RUN_DIR "/123.CMF", kit::audio_rate);

@@ -9,6 +9,9 @@
 
 namespace kit::local_time {
 
+static_assert(sizeof(std::time_t) == 8,
+              "a 32-bit time_t ends in January 2038: build with _TIME_BITS=64");
+
 uint64_t now_us() {
     using namespace std::chrono;
     static const steady_clock::time_point start = steady_clock::now();
@@ -24,11 +27,15 @@ uint32_t time_of_day_ms() {
                     ts.tv_nsec / 1'000'000);
 }
 
-HostDate today() {
-    const std::time_t now = std::time(nullptr);
+HostDate date_at(int64_t seconds) {
+    const std::time_t at = seconds;
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&at, &local);
     return {int16_t(local.tm_year + 1900), uint8_t(local.tm_mon + 1), uint8_t(local.tm_mday)};
+}
+
+HostDate today() {
+    return date_at(std::time(nullptr));
 }
 
 void sleep_until(uint64_t us) {

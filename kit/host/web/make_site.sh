@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the site: the page, the program (tot1.js, tot1.wasm), the data files, the voice clips (the
-# card route's), the tune's rendering, the clip programs' images (the speaker route's) and the
+# Makes the site: the page, the program (tot1.js, tot1.wasm), the data files, the voice clips and
+# the tune renderer (the card route's), the clip programs' images (the speaker route's) and the
 # icons in one folder, with the lists of the files the page loads on each route and the service
 # worker's list of the files every visit needs.
 # Usage: make_site.sh NATIVE_BUILD WEB_BUILD SITE
@@ -20,8 +20,7 @@ copy() { # files...: copied into the site; their names in `copied`
     done
 }
 json_list() { printf '"%s", ' "$@" | sed 's/, $//'; }
-copy "$native"/run/playtote.gxx "$native"/run/hed44.gft "$native"/run/123.CMF \
-    "$native"/tune-render/123.CMF.tune
+copy "$native"/run/playtote.gxx "$native"/run/hed44.gft "$native"/run/123.CMF
 data=$(json_list "${copied[@]}")
 copy "$native"/run/*.voc
 clips=$(json_list "${copied[@]}")
@@ -29,10 +28,11 @@ own=("${copied[@]}")
 copy "$native"/images/*.exe
 images=$(json_list "${copied[@]}")
 own+=("${copied[@]}")
-copy "$native"/tune-render/123.CMF.flac
+copy "$here"/page/tune_worker.js "$web"/kit/worx/tune_render.js "$web"/kit/worx/tune_render.wasm
+renderer=$(json_list "${copied[@]}")
 own+=("${copied[@]}")
-printf '{"data": [%s], "clips": [%s], "images": [%s], "tune": "123.CMF.pcm"}\n' \
-    "$data" "$clips" "$images" >"$site"/files.json
+printf '{"data": [%s], "clips": [%s], "images": [%s], "tune": "123.CMF", "renderer": [%s]}\n' \
+    "$data" "$clips" "$images" "$renderer" >"$site"/files.json
 cd "$site"
 # The service worker keeps every file but a route's own, which the page asks it to keep as it
 # plays that route, and the largest icon, which only installing the app asks for.

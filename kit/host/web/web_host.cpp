@@ -42,6 +42,7 @@ uint8_t shown[screen_width * screen_height];
 bool any_shown = false;
 AudioPull pull = nullptr;
 int16_t pulled[8192];
+char key_text[2][32]; // the page's key: its code, its text
 
 void send(Set1Key key, bool pressed) {
     if (key.grey) events.push_back({Event::key_byte, 0xE0, 0, 0});
@@ -147,10 +148,18 @@ void web_exit(int status) {
 // The page's calls.
 extern "C" {
 
-// A key went down (pressed 1; again while held: the keyboard repeats it) or up.
-EMSCRIPTEN_KEEPALIVE void web_key(const char* code, const char* key, int pressed) {
+// Where the page writes a key's code and its text for web_key, each a string of at most 31 bytes
+// and its zero: the page calls the export directly, as a call through the runtime's ccall while
+// the program waits would end in a promise rejected at its exit.
+EMSCRIPTEN_KEEPALIVE char* web_key_text() {
+    return kit::key_text[0];
+}
+
+// A key went down (pressed 1; again while held: the keyboard repeats it) or up; its code and text
+// are in web_key_text.
+EMSCRIPTEN_KEEPALIVE void web_key(int pressed) {
     using namespace kit;
-    const Set1Key k = web_set1_key(code, key);
+    const Set1Key k = web_set1_key(key_text[0], key_text[1]);
     if (k.code == 0 || k.code >= 128) return;
     bool& down = held[k.grey][k.code];
     if (!pressed && !down) return;

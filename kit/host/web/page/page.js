@@ -35,7 +35,12 @@
     timer = null;
     const w = wake;
     wake = null;
-    if (w) w();
+    try {
+      if (w) w();
+    } catch (e) {
+      // the program ran on to its end, which the runtime throws after telling the page
+      if (!e || e.name !== 'ExitStatus') throw e;
+    }
   }
   function schedule() {
     clearTimeout(timer);
@@ -50,12 +55,13 @@
 
   // --- files ----------------------------------------------------------------------------------
   class Missing extends Error {}
+  class Unreachable extends Error {} // no answer: offline, and the file not kept for it
   async function fetchBytes(name) {
     let response;
     try {
       response = await fetch(name);
     } catch (e) {
-      throw new Missing(name);
+      throw new Unreachable(name);
     }
     if (!response.ok) throw new Missing(name);
     return new Uint8Array(await response.arrayBuffer());
@@ -132,8 +138,32 @@
 
   // --- audio: a worklet pulls the program's mix through the page -----------------------------
   let audio = null;
-  let pullNode = null;
+  let output = null; // the node that plays the mix
   let audioOpen = false;
+  // Where there is no AudioWorklet (a page served over plain HTTP from another machine, an old
+  // engine), a script processor pulls the mix on the page's thread, in blocks of the
+  // worklet's chunk on the speaker route, whose clip program renders only that far ahead.
+  function fallbackOutput() {
+    const node = audio.createScriptProcessor(speaker ? 1024 : 4096, 0, 1);
+    node.onaudioprocess = (e) => {
+      const out = e.outputBuffer.getChannelData(0);
+      out.set(pullMix(out.length));
+    };
+    return node;
+  }
+  async function workletOutput() {
+    await audio.audioWorklet.addModule('worklet.js');
+    const node = new AudioWorkletNode(audio, 'tot1-pull', {
+      numberOfInputs: 0,
+      outputChannelCount: [1],
+      processorOptions: {burst: Math.ceil((audio.baseLatency || 0) * audio.sampleRate)},
+    });
+    node.port.onmessage = (e) => {
+      const samples = pullMix(e.data);
+      node.port.postMessage(samples, [samples.buffer]);
+    };
+    return node;
+  }
   async function prepareAudio() {
     try {
       // The output takes its sound in bursts, each waking the browser's audio thread and the
@@ -141,20 +171,11 @@
       // ones would cost a tablet its battery; on the speaker route the shortest, as a clip
       // program renders only a little ahead of the output.
       audio = new AudioContext({sampleRate: 48000, latencyHint: speaker ? 'interactive' : 0.1});
-      await audio.audioWorklet.addModule('worklet.js');
-      pullNode = new AudioWorkletNode(audio, 'tot1-pull', {
-        numberOfInputs: 0,
-        outputChannelCount: [1],
-        processorOptions: {burst: Math.ceil((audio.baseLatency || 0) * audio.sampleRate)},
-      });
-      pullNode.port.onmessage = (e) => {
-        const samples = pullMix(e.data);
-        pullNode.port.postMessage(samples, [samples.buffer]);
-      };
-      pullNode.connect(audio.destination);
+      output = audio.audioWorklet ? await workletOutput() : fallbackOutput();
+      output.connect(audio.destination);
     } catch (e) {
       audio = null; // no audio output: the program finds no sound card
-      pullNode = null;
+      output = null;
     }
   }
   // The output runs while the program holds it and the page shows; let go, it stops a second
@@ -196,7 +217,7 @@
 
   // --- the program --------------------------------------------------------------------------
   let files = null;   // name → bytes, the data files
-  let tune = null;    // the tune's samples, once decoded
+  let tune = null;    // the tune's rendering, name → bytes, once made
   let tuneName = null;
   let exe = null;     // TOT1.EXE as it starts
   let program = null; // the running instance
@@ -225,7 +246,7 @@
       schedule();
     },
     openAudio() {
-      audioOpen = pullNode !== null;
+      audioOpen = output !== null;
       settleAudio();
       return audioOpen;
     },
@@ -248,7 +269,7 @@
         m.FS.chdir('/tot1');
         for (const [name, bytes] of files) m.FS.writeFile(name, bytes);
         m.FS.writeFile('TOT1.EXE', exeFile(exeBytes));
-        if (tune) m.FS.writeFile(tuneName, tune);
+        if (tune) for (const [name, bytes] of tune) m.FS.writeFile(name, bytes);
         if (pc) m.ENV.TOT1_PC = pc;
       }],
       print: (line) => {
@@ -270,6 +291,7 @@
     canvas.style.top = r[1] + 'px';
     canvas.style.width = r[2] + 'px';
     canvas.style.height = r[3] + 'px';
+    canvas.style.visibility = 'visible';
   }
 
   function start() {
@@ -300,6 +322,7 @@
     byId('notice').textContent = printed.join('\n');
     stage.hidden = true;
     ending.hidden = false;
+    byId('again').focus();
     const stampedExe = stamped ? withKeptDate(exe, stamped) : exe;
     if (stampedExe.some((b, k) => b !== exe[k])) {
       exe = stampedExe;
@@ -308,68 +331,100 @@
     ready = await load(exe);
   }
 
-  const flacName = () => tuneName.replace(/\.pcm$/, '.flac');
   // The service worker keeps the route's own files too, for the next visit without a network.
   function keepOffline(names) {
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.ready.then((r) => r.active && r.active.postMessage({keep: names}))
         .catch(() => {});
   }
-  async function startTune() {
-    try {
-      const bytes = await fetchBytes(flacName());
-      const decoded = await audio.decodeAudioData(bytes.buffer);
-      const samples = decoded.getChannelData(0);
-      const pcm = new Int16Array(samples.length);
-      for (let k = 0; k < samples.length; ++k) {
-        pcm[k] = Math.max(-32768, Math.min(32767, Math.round(samples[k] * 32768)));
-      }
-      tune = new Uint8Array(pcm.buffer);
-      for (const m of [program, ready]) {
-        if (m) m.FS.writeFile('/tot1/' + tuneName, tune);
-      }
-    } catch (e) {
-      say(e instanceof Missing ? 'The tune ' + e.message + ' is missing from this site.' :
-                                 'The tune cannot be played here.');
-    }
+  // The tune's rendering, made by the card's player in a worker while the page loads; resolves
+  // once it is written into the program's folder, or once the page has said why it cannot be.
+  function renderTune(cmf) {
+    return new Promise((resolve) => {
+      const worker = new Worker('tune_worker.js');
+      const done = (text) => {
+        if (text) say(text);
+        worker.terminate();
+        resolve();
+      };
+      worker.onerror = (e) => {
+        e.preventDefault();
+        done('The tune cannot be played: the file tune_worker.js is missing from this site.');
+      };
+      worker.onmessage = (e) => {
+        const {tune: ticks, pcm, missing, error} = e.data;
+        if (missing) return done('The tune cannot be played: the file ' + missing +
+                                 ' is missing from this site.');
+        if (error) return done('The tune cannot be played here: ' + error);
+        tune = [[tuneName + '.tune', ticks], [tuneName + '.pcm', pcm]];
+        for (const m of [program, ready]) {
+          if (m) for (const [name, bytes] of tune) m.FS.writeFile('/tot1/' + name, bytes);
+        }
+        done();
+      };
+      cmf.then((bytes) => worker.postMessage({name: tuneName, bytes}), () => done());
+    });
   }
 
   async function boot() {
     try {
       const list = JSON.parse(new TextDecoder().decode(await fetchBytes('files.json')));
-      // the card route speaks the voice clips; the speaker route runs the clip programs
-      const own = speaker ? list.images : list.clips;
+      // the card route speaks the voice clips and plays the tune; the speaker route runs the
+      // clip programs
+      const own = speaker ? list.images : list.clips.concat(list.renderer);
+      const fetched = new Map(list.data.concat(speaker ? list.images : list.clips)
+                                  .map((name) => [name, fetchBytes(name)]));
+      tuneName = speaker ? null : list.tune;
+      const rendered = tuneName && renderTune(fetched.get(tuneName));
       const [site, kept, data] = await Promise.all([
         fetchBytes('tot1.wasm'), keptExe(),
-        Promise.all(list.data.concat(own).map(async (name) => [name, await fetchBytes(name)])),
+        Promise.all([...fetched].map(async ([name, bytes]) => [name, await bytes])),
         prepareAudio(),
       ]);
       files = data;
-      tuneName = speaker ? null : list.tune;
       exe = withKeptDate(site, kept);
       ready = await load(exe);
+      await rendered; // the tune starts with the title
       layout();
       playButton.disabled = false;
-      if (audio && tuneName) startTune();
-      keepOffline(tuneName ? own.concat(flacName()) : own);
+      keepOffline(own);
     } catch (e) {
-      say(e instanceof Missing ?
-          'TOT1 cannot start: the file ' + e.message + ' is missing from this site.' :
-          'TOT1 cannot start in this browser: ' + e.message);
+      if (e instanceof Missing) {
+        say('TOT1 cannot start: the file ' + e.message + ' is missing from this site.');
+      } else if (e instanceof Unreachable) {
+        say('TOT1 cannot reach the site to start. Play this once while online: it is kept ' +
+            'then, to play offline.');
+      } else {
+        say('TOT1 cannot start in this browser: ' + e.message);
+      }
     }
   }
 
   // --- what the page hears ---------------------------------------------------------------------
+  // In full screen Esc belongs to the program where the browser lets the page take it (the
+  // Keyboard Lock API): F11 or the full-screen control leaves.
   function fullScreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
     } else if (document.documentElement.requestFullscreen) {
-      document.documentElement.requestFullscreen().catch(() => {});
+      document.documentElement.requestFullscreen()
+          .then(() => navigator.keyboard && navigator.keyboard.lock(['Escape']))
+          .catch(() => {});
     }
   }
+  document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement && navigator.keyboard) navigator.keyboard.unlock();
+  });
+  const encoder = new TextEncoder();
   function key(code, text, pressed) {
     if (!running) return;
-    program.ccall('web_key', null, ['string', 'string', 'number'], [code, text, pressed ? 1 : 0]);
+    const at = program._web_key_text();
+    for (const [k, t] of [code, text].entries()) {
+      const bytes = encoder.encode(t).subarray(0, 31);
+      program.HEAPU8.set(bytes, at + 32 * k);
+      program.HEAPU8[at + 32 * k + bytes.length] = 0;
+    }
+    program._web_key(pressed ? 1 : 0);
     news();
   }
   addEventListener('keydown', (e) => {
@@ -380,7 +435,8 @@
       return;
     }
     if (!running) {
-      if (!e.repeat && cover.hidden === false) start();
+      const again = !ending.hidden && ['Enter', 'NumpadEnter', 'Space'].includes(e.code);
+      if (!e.repeat && (!cover.hidden || again)) start();
       return;
     }
     key(e.code, e.key, true);
@@ -442,6 +498,13 @@
     schedule();
   });
 
-  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
-  boot();
+  // Served over plain HTTP from another machine, the page has no service worker to keep it
+  if (!isSecureContext) byId('note').hidden = false;
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js', {scope: './'}).catch(() => {});
+  if (location.protocol === 'file:') {
+    say('TOT1 plays from a web server, not from a file: serve this folder (in TOT1\'s source ' +
+        'folder, bash build.sh web-play does) and open the address it gives.');
+  } else {
+    boot();
+  }
 })();

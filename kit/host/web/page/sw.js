@@ -1,9 +1,11 @@
 // Keeps the site, so that TOT1 plays offline after the first visit: at install every file all
 // visits need, and a route's own files (the voice clips and the tune, or the clip programs'
 // images) when the page plays that route and asks for them to be kept. The build writes the
-// site's version and the files every visit needs in place of the two marks.
+// site's version and the files every visit needs in place of the two marks. Its caches are named
+// after its folder, which other sites of the same origin share: it reads and deletes only those.
 'use strict';
-const version = 'tot1-@VERSION@';
+const own = 'tot1 ' + self.registration.scope + ' ';
+const version = own + '@VERSION@';
 const files = [@FILES@];
 
 self.addEventListener('install', (e) => {
@@ -11,8 +13,9 @@ self.addEventListener('install', (e) => {
 });
 
 self.addEventListener('activate', (e) => {
+  const old = (n) => n.startsWith(own) && n !== version;
   e.waitUntil(caches.keys()
-                  .then((names) => Promise.all(names.filter((n) => n !== version).map((n) => caches.delete(n))))
+                  .then((names) => Promise.all(names.filter(old).map((n) => caches.delete(n))))
                   .then(() => self.clients.claim()));
 });
 
@@ -31,6 +34,8 @@ self.addEventListener('message', (e) => {
 });
 
 self.addEventListener('fetch', (e) => {
-  if (e.request.method !== 'GET' || new URL(e.request.url).origin !== location.origin) return;
-  e.respondWith(caches.match(e.request, {ignoreSearch: true}).then((hit) => hit || fetch(e.request)));
+  if (e.request.method !== 'GET' || !e.request.url.startsWith(self.registration.scope)) return;
+  e.respondWith(caches.open(version)
+                    .then((cache) => cache.match(e.request, {ignoreSearch: true}))
+                    .then((hit) => hit || fetch(e.request)));
 });

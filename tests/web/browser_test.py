@@ -140,7 +140,8 @@ class Site(unittest.TestCase):
     def screen_point(self, x, y):
         """Where a point of the 640×480 screen lies on the page."""
         r = self.js("return document.getElementById('screen').getBoundingClientRect().toJSON()")
-        return int(r['x'] + (x + 0.5) * r['width'] / 640), int(r['y'] + (y + 0.5) * r['height'] / 480)
+        return (int(r['x'] + (x + 0.5) * r['width'] / 640),
+                int(r['y'] + (y + 0.5) * r['height'] / 480))
 
     def until_taken(self, press, check, what, tries=8):
         """Presses until check holds within 3 s of a press."""
@@ -154,8 +155,8 @@ class Site(unittest.TestCase):
         self.fail('%d presses in vain for %s' % (tries, what))
 
     def rect(self, selector):
-        return self.js('return document.querySelector(arguments[0]).getBoundingClientRect().toJSON()',
-                       selector)
+        return self.js('return document.querySelector(arguments[0]).getBoundingClientRect()'
+                       '.toJSON()', selector)
 
     def shown(self, selector):
         return self.js('return document.querySelector(arguments[0]).checkVisibility()', selector)

@@ -93,10 +93,8 @@ def stop(proc):
 
 
 class Engine:
-    """One browser session. Subclasses say what their engine can do: real_touch (a touch action
-    arrives as touch, not as a mouse), can_hide (a new tab hides the page), quick_output (a
-    stopped audio output runs again within a few tenths of a second)."""
-    real_touch = True
+    """One browser session. Subclasses say what their engine can do: can_hide (a new tab hides
+    the page), quick_output (a stopped audio output runs again within a few tenths of a second)."""
     can_hide = True
     quick_output = True
 
@@ -238,7 +236,6 @@ class WebKit(SeleniumEngine):
     touch action into mouse events, and a new tab there is a window of its own that leaves the
     page shown."""
     name = 'webkit'
-    real_touch = False
     can_hide = False
 
     def __init__(self):

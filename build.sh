@@ -9,7 +9,11 @@
 #   bash build.sh test-all         test, then build, test and package i386, arm64 and armhf
 #   bash build.sh fuzz [SECONDS]   build the fuzzers (clang) and run each for SECONDS (60)
 #   bash build.sh web              build the browser site into build/web/ (index.html at its root)
-#   bash build.sh web-play         build it and serve it on http://127.0.0.1:8000 to try it
+#   bash build.sh web-play [--lan] [PORT]
+#                                  build it and serve it on http://127.0.0.1:PORT (8000) to try
+#                                  it; with --lan on the home network too, for a tablet
+# The build trees are the presets of CMakePresets.json (cmake --list-presets); this script
+# installs what they need and runs them in order.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,9 +24,10 @@ packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
           file lintian desktop-file-utils appstream gettext
           clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format)
 
-# The browser build and its tests in a real browser.
-web_packages=(emscripten chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver
-              pulseaudio)
+# The browser build, and the browsers its tests drive (Firefox plays through PulseAudio).
+web_packages=(emscripten)
+browser_packages=(chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver
+                  pulseaudio)
 
 # Whether a package is installed for this machine (named with its architecture, as a library may
 # also be installed for another one) or for all.
@@ -124,9 +129,8 @@ cross_emulator() { # ARCH
 cross_test() { # ARCH
     local arch=$1 deb
     install_cross "$arch"
-    # shellcheck disable=SC2046 # the options are words
-    build "build-$arch" -DTOT1_WERROR=ON $(arch_options "$arch")
-    (cd "build-$arch" && ctest --output-on-failure --timeout 1800 -j"$(nproc)" -LE "e2e|package|native")
+    build "$arch"
+    run_tests "$arch"
     # shellcheck disable=SC2046
     bash tests/cross/same_as_amd64.sh build "build-$arch" $(cross_emulator "$arch")
     package "$arch"
@@ -144,26 +148,11 @@ cross_test() { # ARCH
 cross_quick_test() { # ARCH
     local arch=$1
     install_cross "$arch"
-    # shellcheck disable=SC2046 # the options are words
-    cmake -S . -B "build-$arch" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOT1_WERROR=ON \
-        $(arch_options "$arch") >/dev/null
-    cmake --build "build-$arch" -j"$(nproc)" --target tot1 tot1_clip_programs tot1_icons replay \
-        speaker_render kit_tests gx_tests worx_tests speaker_tests player_tests shell_tests
-    for t in kit/kit_tests gx/gx_tests worx/worx_tests speaker/speaker_tests speaker/player_tests \
-        shell/shell_tests; do
-        # shellcheck disable=SC2046
-        $(cross_emulator "$arch") "build-$arch/tests/$t" --gtest_brief=1
-    done
-    (cd "build-$arch" && ctest --output-on-failure --timeout 1800 -j"$(nproc)" -L replay)
+    cmake --preset "$arch" >/dev/null
+    cmake --build --preset "$arch-share" -j"$(nproc)"
+    run_tests "$arch-share"
     # shellcheck disable=SC2046
     bash tests/cross/same_as_amd64.sh build "build-$arch" $(cross_emulator "$arch")
-}
-
-# CMake options of a build for ARCH: amd64 is the build machine's own.
-arch_options() { # ARCH
-    [ "$1" = amd64 ] && return 0
-    echo "-DCMAKE_TOOLCHAIN_FILE=$PWD/cmake/debian-cross.cmake -DTOT1_DEB_ARCH=$1" \
-        "-DTOT1_CROSS_ROOT=$PWD/build-sysroot-$1"
 }
 
 check_arch() { # ARCH
@@ -176,21 +165,27 @@ check_arch() { # ARCH
     esac
 }
 
-build() { # build directory, extra CMake options
-    local dir=$1
+# Configures the build tree of a preset, with extra CMake options on top, and builds it.
+build() { # preset, extra CMake options
+    local preset=$1
     shift
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j"$(nproc)"
+    cmake --preset "$preset" "$@" >/dev/null
+    cmake --build --preset "$preset" -j"$(nproc)"
+}
+
+run_tests() { # test preset
+    ctest --preset "$1" -j"$(nproc)"
 }
 
 # The Debian package for ARCH (amd64 when not given), built in Release in its own build
 # directory, checked by lintian and copied into build/. TOT1_SCREENSHOT_URL, when set, is the web
 # folder where the build directory's screenshots/*.png are published, for the metainfo's links.
 package() ( # [ARCH]
-    local arch=${1:-amd64} dir=build-package cppflags deb
+    local arch=${1:-amd64} preset=package dir=build-package cppflags deb
     check_arch "$arch"
     if [ "$arch" != amd64 ]; then
         install_cross "$arch"
+        preset=package-$arch
         dir=build-package-$arch
         CC=$(cross_triplet "$arch")-gcc
         export CC DEB_HOST_ARCH=$arch
@@ -200,13 +195,10 @@ package() ( # [ARCH]
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_STRIP=-g \
         DEB_CXXFLAGS_MAINT_STRIP="-g -Werror=format-security"
     cppflags=$(dpkg-buildflags --get CPPFLAGS)
-    # shellcheck disable=SC2046 # the options are words
-    build "$dir" -DCMAKE_BUILD_TYPE=Release -DTOT1_TESTS=OFF $(arch_options "$arch") \
-        -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
+    build "$preset" -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
         -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
         -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-        -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-        -DTOT1_SCREENSHOT_URL="${TOT1_SCREENSHOT_URL-}"
+        -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
     rm -f "$dir"/tot1_*.deb
     (cd "$dir" && cpack >/dev/null)
     deb=$(echo "$dir"/tot1_*_"$arch".deb)
@@ -244,12 +236,6 @@ check_elf_arch() { # PACKAGE ARCH
     rm -rf "$tree"
 }
 
-build_fuzzers() {
-    CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DTOT1_FUZZ=ON >/dev/null
-    cmake --build build-fuzz -j"$(nproc)" --target tot1_fuzzers
-}
-
 # Debian's source packages of AdPlug and libbinio, the versions of the desktop's libraries, which
 # the browser build compiles with emcc: fetched (about 620 kB) through a deb-src entry of the
 # system's own archive, with package lists and a cache of their own (the system's lists stay as
@@ -277,51 +263,88 @@ web_sources() {
     done
 }
 
-# The site in build/web/ from the native build in build/ (its data and the icons) and the wasm build in build-web/. Debian's emscripten finds Debian's node modules there.
+# The site in build/web/ from the native build in build/ (its data and the icons) and the wasm
+# build in build-web/.
 web_site() {
-    export NODE_PATH=/usr/share/nodejs
     web_sources
-    cmake --build build -j"$(nproc)" --target tot1_web_icons
-    emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTOT1_TESTS=OFF \
-        -DTOT1_NATIVE_BUILD="$PWD/build" -DTOT1_WEB_SOURCES="$PWD/build-web-sources" \
-        -DTOT1_SITE_DIR="$PWD/build/web" >/dev/null
-    cmake --build build-web -j"$(nproc)"
+    cmake --build --preset web-data -j"$(nproc)"
+    build web
 }
 
-# The wasm build's tests: the golden replays under node, and the site in headless Chromium.
+# The wasm build's tests: the golden replays under node, and the site in a real browser.
 web_test() {
-    export NODE_PATH=/usr/share/nodejs
     web_sources
-    cmake --build build -j"$(nproc)" --target tot1_tune_render
-    emcmake cmake -S . -B build-web-test -DCMAKE_BUILD_TYPE=Release \
-        -DTOT1_NATIVE_BUILD="$PWD/build" -DTOT1_WEB_SOURCES="$PWD/build-web-sources" >/dev/null
-    cmake --build build-web-test -j"$(nproc)" --target replay tune_render
-    (cd build-web-test && ctest --output-on-failure --timeout 600 -j"$(nproc)" -L web)
+    cmake --build --preset web-test-data -j"$(nproc)"
+    build web-test
+    run_tests web-test
+}
+
+# Serves build/web/ on PORT, on 127.0.0.1 only or, with --lan, on every address of this machine;
+# once the port is had, prints the addresses to type; says in one line when it cannot be had.
+serve_site() { # [--lan] [PORT]
+    local port=8000 bind=127.0.0.1 addresses=(127.0.0.1)
+    for arg in "$@"; do
+        case $arg in
+        --lan) bind=0.0.0.0 && lan_addresses ;;
+        *) port=$arg ;;
+        esac
+    done
+    if ! [[ $port =~ ^[0-9]+$ ]] || ((port < 1 || port > 65535)); then
+        echo "build.sh: '$port' is not a port: give a number from 1 to 65535" >&2
+        exit 2
+    fi
+    cd build/web
+    exec python3 -c '
+import errno, http.server, sys
+bind, port, addresses = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+try:
+    server = http.server.ThreadingHTTPServer((bind, port), http.server.SimpleHTTPRequestHandler)
+except OSError as e:
+    why = "is busy" if e.errno == errno.EADDRINUSE else "cannot be opened (%s)" % e.strerror
+    sys.exit("build.sh: port %d %s: give another, as in bash build.sh web-play %d"
+             % (port, why, port % 65535 + 1))
+print("TOT1 plays at http://%s:%d/ (Ctrl+C ends)" % (addresses[0], port), flush=True)
+for address in addresses[1:]:
+    print("On a tablet on the same network, type: http://%s:%d/" % (address, port), flush=True)
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
+' "$bind" "$port" "${addresses[@]}"
+}
+
+# Adds this machine's IPv4 addresses but the loopback's to the caller's addresses.
+lan_addresses() {
+    for address in $(hostname -I 2>/dev/null); do
+        [[ $address == *:* || $address == 127.* ]] || addresses+=("$address")
+    done
+    ((${#addresses[@]} > 1)) || echo "build.sh: this machine has no address on a network" >&2
 }
 
 case "${1:-play}" in
-web | web-play | test) install_missing "${web_packages[@]}" ;;
+web | web-play) install_missing "${web_packages[@]}" ;;
+test | test-all) install_missing "${web_packages[@]}" "${browser_packages[@]}" ;;
 *) install_missing ;;
 esac
 case "${1:-play}" in
 play)
     shift || true
-    build build
+    build plain
     cd build/run
     exec ./TOT1.EXE "$@"
     ;;
 test)
-    build build -DTOT1_WERROR=ON
-    (cd build && ctest --output-on-failure --timeout 600 -j"$(nproc)" -LE package)
+    build plain -DTOT1_WERROR=ON
+    run_tests plain
     web_site
     web_test
-    build build-sanitize -DTOT1_SANITIZE=ON -DTOT1_WERROR=ON
-    (cd build-sanitize && ctest --output-on-failure --timeout 600 -j"$(nproc)" -LE e2e)
+    build sanitize
+    run_tests sanitize
     package
-    (cd build && ctest --output-on-failure --timeout 600 -L package)
+    ctest --preset package
     cross_quick_test i386
-    build_fuzzers
-    bash fuzz/run.sh build-fuzz 5
+    build fuzz
+    ctest --preset fuzz
     ;;
 test-all)
     bash "$0" test
@@ -333,25 +356,24 @@ package)
     package "${2:-amd64}"
     ;;
 web)
-    build build
+    build plain
     web_site
     ls build/web/index.html
     ;;
 web-play)
-    build build
+    shift
+    build plain
     web_site
-    echo "TOT1 plays at http://127.0.0.1:8000/ (Ctrl+C ends)"
-    cd build/web
-    exec python3 -m http.server 8000 --bind 127.0.0.1
+    serve_site "$@"
     ;;
 fuzz)
-    build_fuzzers
+    build fuzz
     bash fuzz/run.sh build-fuzz "${2:-60}"
     ;;
 *)
     echo "usage: bash build.sh play [ARGS...] | bash build.sh test | bash build.sh test-all |" \
         "bash build.sh package [amd64|arm64|armhf|i386] | bash build.sh fuzz [SECONDS] |" \
-        "bash build.sh web | bash build.sh web-play" >&2
+        "bash build.sh web | bash build.sh web-play [--lan] [PORT]" >&2
     exit 2
     ;;
 esac

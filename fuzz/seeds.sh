@@ -18,6 +18,9 @@ cp "$run/playtote.gxx" "$out/gxlib/"
 "$make_gxlib" "$out/gxlib/small.gxx" "$out"/small/*.pcx
 rm -r "$out/small"
 cp "$run/hed44.gft" "$out/gft/"
+for font in "$run"/*/hed44.gft; do
+    [ -f "$font" ] && cp "$font" "$out/gft/$(basename "$(dirname "$font")").gft"
+done
 cp "$terminus" "$out/romfont/"
 gzip -dc "$terminus" >"$out/romfont/terminus.pcf"
 cp "$run"/*.voc "$out/voice/"

@@ -73,11 +73,11 @@ void speakermain(); // start-up, calibration, playback, end
 // The clip program on its load image, given by its own file or, run inside its parent, by a
 // program image (a kit::ImageMain).
 void clipimage(uint8_t* memory, uint32_t size, uint32_t entry);
-void startup();     // the block found, the machine class, the header read, blocks split
-void playerreset(); // every global as a freshly loaded program has it
+void startup();               // the block found, the machine class, the header read, blocks split
+void playerreset();           // every global as a freshly loaded program has it
 kit::ResetSet& playerstate(); // the player's globals, each file's registered beside them
-void splitblocks(); // samplecount into blocks of at most 65,535 samples
-void unpack();      // packed samples to one a byte, in place, from the end backwards
+void splitblocks();           // samplecount into blocks of at most 65,535 samples
+void unpack();                // packed samples to one a byte, in place, from the end backwards
 
 // --- level map -----------------------------------------------------------------------------
 void buildlevelmap();

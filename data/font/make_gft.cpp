@@ -1,6 +1,7 @@
 // Build tool: renders a TrueType font at a pixel size through FreeType and writes it as a GFT1
 // bitmap font (see FORMATS.md): monochrome glyphs, one advance-wide cell a character, the cell
-// as tall as the ink of the characters it holds.
+// as tall as the ink of the characters it holds. Characters past the range, taken from a UTF-8
+// text (a language's words), go into a further block by their Unicode values.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -9,7 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
 #include <vector>
+
+#include "kit/lang/catalog.h"
 
 namespace {
 
@@ -61,12 +67,12 @@ int render(FT_Face face, uint32_t code, int height, int baseline, Glyph& g) {
     return lost;
 }
 
-// The rows of ink above and below the baseline over the characters first..last: the cell is
-// as tall as the characters it holds need, so a text's background band hugs its letters.
-void ink_extent(FT_Face face, int first, int last, int& ascent, int& descent) {
+// The rows of ink above and below the baseline over the characters given: the cell is as tall
+// as the characters it holds need, so a text's background band hugs its letters.
+void ink_extent(FT_Face face, const std::vector<uint32_t>& codes, int& ascent, int& descent) {
     ascent = descent = 0;
-    for (int ch = first; ch <= last; ++ch) {
-        if (FT_Load_Char(face, static_cast<uint32_t>(ch), FT_LOAD_RENDER) != 0) continue;
+    for (uint32_t code : codes) {
+        if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bm = slot->bitmap;
         for (unsigned r = 0; r < bm.rows; ++r)
@@ -78,11 +84,32 @@ void ink_extent(FT_Face face, int first, int last, int& ascent, int& descent) {
     }
 }
 
+// Every character of a UTF-8 file past `last`, in increasing order; false for a file that cannot
+// be read or is not UTF-8.
+bool further_characters(const char* path, int last, std::vector<uint32_t>& out) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!file.good() && !file.eof()) return false;
+    if (!kit::valid_utf8(text)) return false;
+    std::set<uint32_t> codes;
+    for (size_t at = 0; at < text.size();) {
+        const uint32_t code = kit::next_code_point(text, at);
+        if (code > uint32_t(last) && code >= 0x20) codes.insert(code);
+    }
+    out.assign(codes.begin(), codes.end());
+    return true;
+}
+
+void put_le(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int k = 0; k < bytes; ++k)
+        out.push_back(static_cast<uint8_t>(value >> (8 * k)));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: make_gft FONT.ttf PIXELS FIRST LAST OUT.gft\n");
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: make_gft FONT.ttf PIXELS FIRST LAST OUT.gft [WORDS.txt]\n");
         return 2;
     }
     const int pixels = std::atoi(argv[2]);
@@ -99,18 +126,42 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_gft: cannot open %s\n", argv[1]);
         return 1;
     }
+    std::vector<uint32_t> further;
+    if (argc == 7 && !further_characters(argv[6], last, further)) {
+        std::fprintf(stderr, "make_gft: cannot read %s as UTF-8 text\n", argv[6]);
+        return 1;
+    }
+    std::vector<uint32_t> codes;
+    for (int ch = first; ch <= last; ++ch)
+        codes.push_back(static_cast<uint32_t>(ch));
     int ascender = 0, descender = 0;
-    ink_extent(face, first, last, ascender, descender);
+    ink_extent(face, codes, ascender, descender);
+    codes.insert(codes.end(), further.begin(), further.end());
     const int height = ascender + descender;
     if (height > 255) {
         std::fprintf(stderr, "make_gft: cell height %d does not fit a byte\n", height);
         return 1;
     }
 
-    std::vector<Glyph> glyphs(last - first + 1);
+    // A further character's ink may reach above or below the cell (an accent over a capital):
+    // its glyph gets those rows too, so that the cell stays as the range's characters need.
+    std::vector<Glyph> glyphs(codes.size());
+    std::vector<int> above(codes.size()), below(codes.size());
     int lost = 0;
-    for (int ch = first; ch <= last; ++ch)
-        lost += render(face, static_cast<uint32_t>(ch), height, ascender, glyphs[ch - first]);
+    for (size_t k = 0; k < codes.size(); ++k) {
+        if (k > size_t(last - first)) {
+            if (FT_Get_Char_Index(face, codes[k]) == 0) {
+                std::fprintf(stderr, "make_gft: the font has no U+%04X\n", codes[k]);
+                return 1;
+            }
+            int up = 0, down = 0;
+            ink_extent(face, {codes[k]}, up, down);
+            above[k] = std::max(0, up - ascender);
+            below[k] = std::max(0, down - descender);
+        }
+        lost +=
+            render(face, codes[k], height + above[k] + below[k], ascender + above[k], glyphs[k]);
+    }
     if (lost > 0) std::fprintf(stderr, "make_gft: %d ink pixels fall outside their cells\n", lost);
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
@@ -120,10 +171,27 @@ int main(int argc, char** argv) {
     out.push_back(static_cast<uint8_t>(ascender));
     out.push_back(static_cast<uint8_t>(first));
     out.push_back(static_cast<uint8_t>(last));
-    for (const Glyph& g : glyphs)
-        out.push_back(static_cast<uint8_t>(g.advance));
-    for (const Glyph& g : glyphs)
-        out.insert(out.end(), g.rows.begin(), g.rows.end());
+    const auto range_end = glyphs.begin() + (last - first + 1);
+    for (auto g = glyphs.begin(); g != range_end; ++g)
+        out.push_back(static_cast<uint8_t>(g->advance));
+    for (auto g = glyphs.begin(); g != range_end; ++g)
+        out.insert(out.end(), g->rows.begin(), g->rows.end());
+    if (!further.empty()) {
+        std::vector<uint8_t> block;
+        put_le(block, static_cast<uint32_t>(further.size()), 2);
+        for (size_t k = 0; k < further.size(); ++k) {
+            const size_t g = size_t(last - first + 1) + k;
+            put_le(block, further[k], 3);
+            block.push_back(static_cast<uint8_t>(glyphs[g].advance));
+            block.push_back(static_cast<uint8_t>(above[g]));
+            block.push_back(static_cast<uint8_t>(below[g]));
+        }
+        for (auto g = range_end; g != glyphs.end(); ++g)
+            block.insert(block.end(), g->rows.begin(), g->rows.end());
+        out.insert(out.end(), {'G', 'F', 'T', 'X'});
+        put_le(out, static_cast<uint32_t>(block.size()), 4);
+        out.insert(out.end(), block.begin(), block.end());
+    }
 
     std::ofstream file(argv[5], std::ios::binary);
     file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));

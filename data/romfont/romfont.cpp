@@ -4,6 +4,7 @@
 #include "kit/dos/cp437.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -50,4 +51,17 @@ bool render_rom_font(FT_Face face, RomFont& out, std::string& why) {
         }
     }
     return why.empty();
+}
+
+std::vector<RomFurther> render_further(FT_Face face) {
+    const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
+    std::vector<RomFurther> out;
+    for (const auto& [from, to] : {std::pair{0x00A0u, 0x024Fu}, std::pair{0x0370u, 0x04FFu}}) {
+        for (uint32_t code = from; code <= to; ++code) {
+            RomFurther f{code, {}};
+            if (kit::cp437_byte(code) < 0 && render_cell(face, code, ascender, f.glyph))
+                out.push_back(f);
+        }
+    }
+    return out;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int rom_cell_w = 8;
 constexpr int rom_cell_h = 14;
@@ -18,3 +19,11 @@ using RomFont = std::array<RomGlyph, 256>;
 // baseline; false with the reason in `why` when the face is not an 8×14 bitmap font or lacks a
 // character.
 bool render_rom_font(FT_Face face, RomFont& out, std::string& why);
+
+// The characters past code page 437 that the languages' texts need, by Unicode value: the rest
+// of Latin-1, Latin Extended-A and B, Greek and Cyrillic, each that the face has.
+struct RomFurther {
+    uint32_t code;
+    RomGlyph glyph;
+};
+std::vector<RomFurther> render_further(FT_Face face);

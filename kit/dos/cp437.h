@@ -1,6 +1,8 @@
 // Code page 437 to Unicode: the character each byte stands for on a PC display adapter.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace kit {
 
@@ -39,5 +41,46 @@ inline constexpr uint16_t cp437_unicode[256] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, // F0
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// The character a byte of code page 437 text stands for: control characters (line ends, tabs)
+// stay themselves, other bytes are the adapter's characters.
+inline uint32_t unicode_of_cp437(uint8_t byte) {
+    return byte < 32 || byte == 127 ? byte : cp437_unicode[byte];
+}
+
+// The code page 437 byte that stands for a character, as unicode_of_cp437 maps it back; -1 for
+// a character the code page lacks.
+inline int cp437_byte(uint32_t code) {
+    if (code < 0x80) return int(code);
+    for (int b = 0x80; b < 256; ++b)
+        if (cp437_unicode[b] == code) return b;
+    return -1;
+}
+
+inline void append_utf8(std::string& out, uint32_t code) {
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | code >> 6);
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | code >> 12);
+        out += char(0x80 | (code >> 6 & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | code >> 18);
+        out += char(0x80 | (code >> 12 & 0x3F));
+        out += char(0x80 | (code >> 6 & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+// Code page 437 text in UTF-8.
+inline std::string utf8_of_cp437(std::string_view text) {
+    std::string out;
+    for (unsigned char byte : text)
+        append_utf8(out, unicode_of_cp437(byte));
+    return out;
+}
 
 } // namespace kit

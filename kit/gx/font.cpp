@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "kit/dos/cp437.h"
 #include "kit/dos/dos.h"
 #include "kit/gx/rom_font.h"
 
@@ -44,6 +45,50 @@ int16_t adopt(std::unique_ptr<Font> font, TXHEADER* header) {
     return gxSUCCESS;
 }
 
+constexpr size_t block_head = 8; // tag, uint32 length
+
+uint32_t le(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int k = bytes - 1; k >= 0; --k)
+        v = v << 8 | p[k];
+    return v;
+}
+
+// The further characters' block: a count; each character's Unicode value (3 bytes), advance,
+// rows above the cell and rows below it; then their glyphs, each as many rows as the cell and
+// those together; false, and the font as it was, for a block that does not hold them.
+bool parse_further(const uint8_t* d, size_t size, Font& f) {
+    constexpr size_t entry = 6;
+    if (size < 2) return false;
+    const size_t count = le(d, 2);
+    if ((size - 2) / entry < count) return false;
+    const auto rows = [&](const uint8_t* e) { return size_t(f.height) + e[4] + e[5]; };
+    size_t at = 2 + entry * count, glyph_bytes = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const uint8_t* e = d + 2 + entry * k;
+        glyph_bytes += rows(e) * ((e[3] + 7) / 8);
+    }
+    if (size - at < glyph_bytes) return false;
+    Font grown = f;
+    grown.above.resize(f.widths.size());
+    grown.below.resize(f.widths.size());
+    for (size_t k = 0; k < count; ++k) {
+        const uint8_t* e = d + 2 + entry * k;
+        const uint32_t code = le(e, 3);
+        if (grown.further.count(code)) return false;
+        const size_t bytes = rows(e) * ((e[3] + 7) / 8);
+        grown.further[code] = int(grown.widths.size());
+        grown.widths.push_back(e[3]);
+        grown.above.push_back(e[4]);
+        grown.below.push_back(e[5]);
+        grown.offsets.push_back(grown.bits.size());
+        grown.bits.insert(grown.bits.end(), d + at, d + at + bytes);
+        at += bytes;
+    }
+    f = std::move(grown);
+    return true;
+}
+
 } // namespace
 
 bool parse_gft(const uint8_t* d, size_t size, Font& out) {
@@ -64,8 +109,25 @@ bool parse_gft(const uint8_t* d, size_t size, Font& out) {
     }
     if (size - at < glyph_bytes) return false;
     f.bits.assign(d + at, d + at + glyph_bytes);
+    at += glyph_bytes;
+    // Blocks after the glyphs: a tag, a length and as many bytes; unknown tags are skipped, and
+    // a damaged block ends the reading with the glyphs read so far.
+    while (size - at >= block_head) {
+        const uint32_t length = le(d + at + 4, 4);
+        if (length > size - at - block_head) break;
+        if (std::memcmp(d + at, "GFTX", 4) == 0 && !parse_further(d + at + block_head, length, f))
+            break;
+        at += block_head + length;
+    }
     out = std::move(f);
     return true;
+}
+
+int Font::slot_of(uint32_t code) const {
+    const int byte = cp437_byte(code);
+    if (byte >= 0 && has(byte)) return byte - first;
+    const auto it = further.find(code);
+    return it == further.end() ? -1 : it->second;
 }
 
 const Font* font_of(const TXHEADER* font) {
@@ -97,7 +159,8 @@ int16_t TXFILEFONT(int16_t memory, const char* name, TXHEADER* font) {
     return adopt(std::move(f), font);
 }
 
-// Builds the adapter's 8×14 set (which 2): 256 characters, each cell 8 × 14.
+// Builds the adapter's 8×14 set (which 2): 256 characters, each cell 8 × 14, and the further
+// letters past code page 437.
 int16_t TXROMFONT(int16_t memory, int16_t which, TXHEADER* font) {
     if (!font) return gxERR_BADARG;
     *font = TXHEADER{};
@@ -111,6 +174,13 @@ int16_t TXROMFONT(int16_t memory, int16_t which, TXHEADER* font) {
     for (size_t c = 0; c < 256; ++c)
         f->offsets.push_back(c * rom_height);
     f->bits.assign(kit::rom_font_8x14, kit::rom_font_8x14 + 256 * rom_height);
+    for (size_t k = 0; k < kit::rom_font_further_count; ++k) {
+        const kit::RomFurtherGlyph& g = kit::rom_font_further[k];
+        f->further[g.code] = int(f->widths.size());
+        f->widths.push_back(rom_width);
+        f->offsets.push_back(f->bits.size());
+        f->bits.insert(f->bits.end(), g.rows, g.rows + rom_height);
+    }
     return adopt(std::move(f), font);
 }
 

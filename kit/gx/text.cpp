@@ -1,10 +1,16 @@
 // Text output: the current font and its alignment and colours, where text goes (screen or work
-// buffer), the viewport, and strings placed by alignment or word-wrapped in the viewport.
+// buffer), the viewport, and strings placed by alignment or word-wrapped in the viewport. A
+// string is shown in the chosen language where its catalog translates it and the font has every
+// character of the translation.
 #include <algorithm>
+#include <string>
 #include <string_view>
 
+#include "kit/dos/cp437.h"
 #include "kit/gx/font.h"
 #include "kit/gx/gx_internal.h"
+#include "kit/lang/catalog.h"
+#include "kit/lang/language.h"
 #include "kit/reset.h"
 
 namespace kit::gx {
@@ -38,32 +44,65 @@ Pen make_pen() {
     return p;
 }
 
-// Draws one character cell with its top-left at absolute (left, top) and returns its advance.
-int draw_char(Pen& p, int c, int left, int top) {
+// Draws one character (a Unicode value) with its cell's top-left at absolute (left, top) and
+// returns its advance; a character the font lacks takes no room.
+int draw_char(Pen& p, uint32_t c, int left, int top) {
     const Font& f = *p.font;
-    if (!f.has(c)) return 0;
-    const int adv = f.advance(c);
+    const int slot = f.slot_of(c);
+    if (slot < 0) return 0;
+    const int adv = f.widths[slot];
+    const int above = f.rows_above(slot);
     const int x1 = std::max(left, p.clip.x1), x2 = std::min(left + adv - 1, p.clip.x2);
-    const int y1 = std::max(top, p.clip.y1), y2 = std::min(top + f.height - 1, p.clip.y2);
+    const int y1 = std::max(top - above, p.clip.y1);
+    const int y2 = std::min(top + f.height + f.rows_below(slot) - 1, p.clip.y2);
     for (int y = y1; y <= y2; ++y) {
         uint8_t* row = p.target.row(y);
-        for (int x = x1; x <= x2; ++x)
-            row[x] = f.pixel(c, x - left, y - top) ? p.fg : p.bg;
+        const bool in_cell = y >= top && y < top + f.height;
+        for (int x = x1; x <= x2; ++x) {
+            if (f.slot_pixel(slot, x - left, y - top + above))
+                row[x] = p.fg;
+            else if (in_cell)
+                row[x] = p.bg;
+        }
     }
     if (x2 >= x1 && y2 >= y1) p.written += long(x2 - x1 + 1) * (y2 - y1 + 1);
     return adv;
 }
 
-int text_width(const Font& f, std::string_view s) {
+int char_width(const Font& f, uint32_t c) {
+    const int slot = f.slot_of(c);
+    return slot < 0 ? 0 : f.widths[slot];
+}
+
+int text_width(const Font& f, std::u32string_view s) {
     int w = 0;
-    for (unsigned char c : s)
-        w += f.advance(c);
+    for (uint32_t c : s)
+        w += char_width(f, c);
     return w;
 }
 
+// The characters a string of the program (code page 437) shows: its translation where the
+// chosen language has one that the font can draw whole, else its own.
+std::u32string shown_text(const Font& f, std::string_view english) {
+    std::u32string out;
+    const std::string_view translated = kit::translate(kit::utf8_of_cp437(english));
+    for (size_t at = 0; at < translated.size();) {
+        const uint32_t c = kit::next_code_point(translated, at);
+        if (c != '\n' && f.slot_of(c) < 0) {
+            out.clear();
+            break;
+        }
+        out += char32_t(c);
+    }
+    if (!out.empty()) return out;
+    for (unsigned char byte : english)
+        out += char32_t(kit::unicode_of_cp437(byte));
+    return out;
+}
+
 // Draws a run of characters from absolute (left, top).
-int draw_run(Pen& p, std::string_view s, int left, int top) {
-    for (unsigned char c : s)
+int draw_run(Pen& p, std::u32string_view s, int left, int top) {
+    for (uint32_t c : s)
         left += draw_char(p, c, left, top);
     return left;
 }
@@ -80,7 +119,7 @@ void aligned_origin(const TXHEADER& h, const Font& f, int width, int x, int y, i
     if (h.valign == 1) top -= f.height - 1;
 }
 
-int16_t put_text(std::string_view s, int x, int y) {
+int16_t put_text(std::u32string_view s, int x, int y) {
     Pen p = make_pen();
     if (!p.valid()) return gxERR_NOTOPEN;
     int left, top;
@@ -92,7 +131,7 @@ int16_t put_text(std::string_view s, int x, int y) {
 
 // Places one word (or, for a word wider than the viewport, as much as fits) at (mx, my),
 // breaking the line first when it does not fit the rest of it; returns the characters used.
-size_t wrap_word(Pen& p, std::string_view word, int line_width, int& mx, int& my) {
+size_t wrap_word(Pen& p, std::u32string_view word, int line_width, int& mx, int& my) {
     const Font& f = *p.font;
     if (mx > 0 && mx + text_width(f, word) > line_width) {
         mx = 0;
@@ -100,8 +139,8 @@ size_t wrap_word(Pen& p, std::string_view word, int line_width, int& mx, int& my
     }
     size_t n = 0;
     int w = 0;
-    while (n < word.size() && (n == 0 || mx + w + f.advance(uint8_t(word[n])) <= line_width))
-        w += f.advance(uint8_t(word[n++]));
+    while (n < word.size() && (n == 0 || mx + w + char_width(f, word[n]) <= line_width))
+        w += char_width(f, word[n++]);
     draw_run(p, word.substr(0, n), viewport.x1 + mx, viewport.y1 + my);
     mx += w;
     return n;
@@ -171,13 +210,15 @@ int16_t TXSETACTIVEPAGE(int16_t page) {
 // Draws a string at (x, y) by the current font's alignment.
 int16_t TXPUTSTRING(const char* text, int16_t x, int16_t y) {
     if (!text) return gxERR_BADARG;
-    return put_text(text, x, y);
+    const Font* f = font_of(current);
+    if (!f) return gxERR_NOTOPEN;
+    return put_text(shown_text(*f, text), x, y);
 }
 
 // Draws one character at (x, y) by the current font's alignment.
 int16_t TXPUTCHAR(int16_t ch, int16_t x, int16_t y) {
-    const char c = static_cast<char>(ch);
-    return put_text(std::string_view(&c, 1), x, y);
+    const char32_t c = kit::unicode_of_cp437(static_cast<uint8_t>(ch));
+    return put_text(std::u32string_view(&c, 1), x, y);
 }
 
 // Draws the string word-wrapped in the viewport, left and top aligned, from (mx, my) relative to
@@ -189,21 +230,22 @@ int16_t TXWRAPSTRING(const char* text, int16_t* mx, int16_t* my) {
     if (!p.valid()) return gxERR_NOTOPEN;
     const int line_width = viewport.x2 - viewport.x1 + 1;
     int x = *mx, y = *my;
-    std::string_view s(text);
+    const std::u32string shown = shown_text(*p.font, text);
+    std::u32string_view s(shown);
     while (!s.empty()) {
         if (s[0] == '\n') {
             x = 0, y += p.font->height;
             s.remove_prefix(1);
         } else if (s[0] == ' ') {
-            const int adv = p.font->advance(' ');
+            const int adv = char_width(*p.font, ' ');
             if (x + adv > line_width) {
                 x = 0, y += p.font->height;
             } else {
-                x = draw_run(p, " ", viewport.x1 + x, viewport.y1 + y) - viewport.x1;
+                x = draw_run(p, U" ", viewport.x1 + x, viewport.y1 + y) - viewport.x1;
             }
             s.remove_prefix(1);
         } else {
-            const size_t len = std::min(s.find_first_of(" \n"), s.size());
+            const size_t len = std::min(s.find_first_of(U" \n"), s.size());
             s.remove_prefix(wrap_word(p, s.substr(0, len), line_width, x, y));
         }
     }

@@ -24,6 +24,19 @@ struct HostInput {
     void (*close)(); // the window was closed: the program ends at once
 };
 
+// A program's own keyboard when it runs as a child program: its standard input, on which the
+// parent writes set-1 bytes, or a terminal when it is started by hand.
+struct HostKeyboard {
+    // Starts reading; true when the input is a terminal, whose characters then come one at a
+    // time as they are typed (the terminal is put back on close and on any way out of the
+    // process), false for a pipe of set-1 bytes.
+    bool (*open)();
+    // Copies to `out` at most `room` bytes that have arrived, and says how many; never waits.
+    // A pipe whose writer has gone gives none from then on.
+    int (*read)(uint8_t* out, int room);
+    void (*close)();
+};
+
 // A calendar date.
 struct HostDate {
     int16_t year;
@@ -49,7 +62,9 @@ struct Host {
     void (*child_key)(uint8_t byte);
     bool (*child_ended)(int* status); // its exit status, -1 when it did not exit
     void (*stop_child)();             // ends a child that still runs
-    uint32_t idle_step_us;            // longest sleep of a spinning poll (events end it)
+    // This program's own keyboard when it runs as a child program; null where there is none.
+    const HostKeyboard* standard_input;
+    uint32_t idle_step_us; // longest sleep of a spinning poll (events end it)
 };
 
 // The host in use; set once before the program starts.

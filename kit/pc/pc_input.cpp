@@ -1,39 +1,16 @@
-// The keyboard of a clip program: set-1 scan codes as the parent writes them, or a terminal in
-// raw mode whose characters become a key's make and break codes. The terminal is put back on
-// every way out: a normal end, exit, and the signals that end a process.
+// The keyboard of a clip program, from the host's keyboard of a child program: the set-1 bytes
+// the parent writes, or a terminal's characters made into a key's make and break codes.
 #include "kit/pc/pc_input.h"
 
+#include "kit/host/host.h"
 #include "kit/keyboard/bios_table.h"
-
-#include <csignal>
-#include <cstdlib>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace kit {
 
 namespace {
 
-enum class Source { closed, pipe, terminal };
-
-Source source = Source::closed;
-termios saved_terminal{};
-volatile sig_atomic_t terminal_raw = 0;
-bool restore_registered = false;
-const int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-void restore_terminal() {
-    if (!terminal_raw) return;
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
-    terminal_raw = 0;
-}
-
-void on_fatal_signal(int sig) {
-    restore_terminal();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-}
+const HostKeyboard* keyboard = nullptr; // while open
+bool terminal = false;
 
 // Set-1 make code of a character typed on a terminal; other characters count as the space bar.
 uint8_t make_code(unsigned char c) {
@@ -46,40 +23,17 @@ uint8_t make_code(unsigned char c) {
 } // namespace
 
 void pc_input_open() {
-    if (source != Source::closed) return;
-    if (!isatty(STDIN_FILENO)) {
-        source = Source::pipe;
-        return;
-    }
-    if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) return;
-    termios raw = saved_terminal;
-    raw.c_lflag &= tcflag_t(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    if (!restore_registered) {
-        std::atexit(restore_terminal);
-        for (int sig : fatal_signals)
-            std::signal(sig, on_fatal_signal);
-        restore_registered = true;
-    }
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
-    terminal_raw = 1;
-    source = Source::terminal;
+    if (keyboard) return;
+    keyboard = host().standard_input;
+    if (keyboard) terminal = keyboard->open();
 }
 
 void pc_input_read(std::vector<uint8_t>& scans) {
-    if (source == Source::closed) return;
-    for (;;) {
-        pollfd p{STDIN_FILENO, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) return;
-        uint8_t bytes[64];
-        const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-        if (n <= 0) { // the parent has gone, or the input has ended
-            if (source == Source::pipe) source = Source::closed;
-            return;
-        }
-        for (ssize_t i = 0; i < n; ++i) {
-            if (source == Source::pipe) {
+    if (!keyboard) return;
+    uint8_t bytes[64];
+    while (const int n = keyboard->read(bytes, int(sizeof bytes))) {
+        for (int i = 0; i < n; ++i) {
+            if (!terminal) {
                 scans.push_back(bytes[i]);
             } else {
                 const uint8_t make = make_code(bytes[i]);
@@ -91,8 +45,8 @@ void pc_input_read(std::vector<uint8_t>& scans) {
 }
 
 void pc_input_close() {
-    restore_terminal();
-    source = Source::closed;
+    if (keyboard) keyboard->close();
+    keyboard = nullptr;
 }
 
 } // namespace kit

@@ -1,11 +1,17 @@
-// Every text the screens write in the big font stays inside the box its screen gives it: the
-// whole character cell as the kit paints it (ink and background band), at the screen's anchor
-// and alignment, and texts shown together never cover one another.
+// Every text the screens write stays inside the box its screen gives it, in every language: in
+// the big font the whole character cell as the kit paints it (ink and background band), at the
+// screen's anchor and alignment, texts shown together never covering one another; in the small
+// font the wrapped texts inside their viewports and the prompt inside the line that wipes it.
+// A language's text is shown translated, not left in English for a glyph its font lacks.
 #include "fixture.h"
 
 #include "kit/gx/gx.h"
+#include "kit/lang/language.h"
 #include "shell/shell.h"
 
+#include <algorithm>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,42 +117,73 @@ std::vector<Case> cases() {
     return c;
 }
 
-class BigFontBoxes : public ProgramTest {
+std::vector<std::string> languages() {
+    std::vector<std::string> codes{"en"};
+    std::istringstream list(TOT1_LANGUAGE_LIST);
+    for (std::string code; std::getline(list, code, ',');)
+        codes.push_back(code);
+    return codes;
+}
+
+// The bounds of every pixel a drawing changes on a screen of a colour the text does not use.
+template <class Draw> Rect changed_by(Draw draw) {
+    GRSETFILLSTYLE(0, 3, 0);
+    GRDRAWRECT(0, 0, 639, 479, 2);
+    draw();
+    Rect r{640, 480, -1, -1};
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (headless::pixel(x, y) != 3)
+                r = {std::min(r.x1, x), std::min(r.y1, y), std::max(r.x2, x), std::max(r.y2, y)};
+    return r;
+}
+
+class TextBoxes : public ProgramTest, public ::testing::WithParamInterface<std::string> {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
+        kit::set_language(GetParam());
         setemup();
-        TXSETFONT(&tvbig);
-        TXSETCOLOR(1, 14);
     }
 
-    // The cell of `t` as the kit paints it: every pixel the drawing changes on a screen of a
-    // colour the text does not use.
-    static Rect cell(const Text& t) {
+    // True when the language shows `english` otherwise than English does, or has it the same.
+    bool shown_translated(const std::string& english, const std::function<void()>& draw) {
+        const std::string_view translation = kit::translate(english);
+        if (GetParam() == "en" || translation == english) return true;
         GRSETFILLSTYLE(0, 3, 0);
         GRDRAWRECT(0, 0, 639, 479, 2);
-        TXPUTSTRING(t.text.c_str(), t.x, t.y);
-        Rect r{640, 480, -1, -1};
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                if (headless::pixel(x, y) != 3)
-                    r = {std::min(r.x1, x), std::min(r.y1, y), std::max(r.x2, x),
-                         std::max(r.y2, y)};
-        return r;
+        draw();
+        const std::vector<uint8_t> translated(headless::pixels(), headless::pixels() + 640 * 480);
+        kit::set_language("en");
+        GRDRAWRECT(0, 0, 639, 479, 2);
+        draw();
+        const bool differs = !std::equal(translated.begin(), translated.end(), headless::pixels());
+        kit::set_language(GetParam());
+        return differs && !translation.empty();
     }
 };
 
-TEST_F(BigFontBoxes, EveryTextStaysInsideItsBox) {
+std::string shown(const Rect& r) {
+    std::ostringstream s;
+    s << "(" << r.x1 << ", " << r.y1 << ")–(" << r.x2 << ", " << r.y2 << ")";
+    return s.str();
+}
+
+TEST_P(TextBoxes, BigFontTextsStayInsideTheirBoxes) {
+    TXSETFONT(&tvbig);
+    TXSETCOLOR(1, 14);
     for (const Case& c : cases()) {
         TXSETALIGN(c.align.horizontal, c.align.vertical);
         std::vector<Rect> cells;
         for (const Text& t : c.texts) {
-            const Rect r = cell(t);
+            auto draw = [&] { TXPUTSTRING(t.text.c_str(), t.x, t.y); };
+            const Rect r = changed_by(draw);
             ASSERT_LE(r.x1, r.x2) << c.where << " \"" << t.text << "\" draws nothing";
-            EXPECT_TRUE(c.box.contains(r))
-                << c.where << " \"" << t.text << "\": cell (" << r.x1 << ", " << r.y1 << ")–("
-                << r.x2 << ", " << r.y2 << ") outside (" << c.box.x1 << ", " << c.box.y1 << ")–("
-                << c.box.x2 << ", " << c.box.y2 << ")";
+            EXPECT_TRUE(c.box.contains(r)) << c.where << " \"" << t.text << "\": cell " << shown(r)
+                                           << " outside " << shown(c.box);
+            const bool word = t.text.size() > 1; // not a lone digit
+            EXPECT_TRUE(!word || shown_translated(t.text, draw))
+                << c.where << " \"" << t.text << "\"";
             if (c.shown == Shown::together) {
                 for (const Rect& other : cells)
                     EXPECT_FALSE(other.meets(r)) << c.where << " \"" << t.text << "\" covers "
@@ -156,5 +193,53 @@ TEST_F(BigFontBoxes, EveryTextStaysInsideItsBox) {
         }
     }
 }
+
+// The small font's texts: each wrapped text drawn in a viewport as wide as its own and as tall
+// as the screen, so that what its own viewport would cut off shows; the prompt on one line.
+TEST_P(TextBoxes, SmallFontTextsStayInsideTheirViewports) {
+    struct Wrapped {
+        const char* where;
+        Rect viewport;
+        std::vector<std::string> texts; // wrapped one after another
+    };
+    const std::vector<Wrapped> wrapped = {
+        {"Matching Pictures explanation",
+         {354, 22, 574, 104},
+         {"I have ten different objects behind these doors. When I ",
+          "show you a picture, see if you can find the matching door."}},
+        {"Vevuzi Vivor instructions",
+         {468, 125, 620, 212},
+         {"How many objects do you see?  Count them if you can -- or take a guess and I'll "
+          "help!"}},
+    };
+    TXSETFONT(&tvsmall);
+    TXSETCOLOR(1, 15);
+    for (const Wrapped& w : wrapped) {
+        auto draw = [&] {
+            TXSETVIEWPORT(w.viewport.x1, w.viewport.y1, w.viewport.x2, 479);
+            int16_t mx = 0, my = 0;
+            for (const std::string& t : w.texts)
+                TXWRAPSTRING(t.c_str(), &mx, &my);
+            TXSETVIEWPORT(0, 0, 639, 479);
+        };
+        const Rect r = changed_by(draw);
+        EXPECT_TRUE(w.viewport.contains(r))
+            << w.where << ": " << shown(r) << " outside " << shown(w.viewport);
+        for (const std::string& t : w.texts)
+            EXPECT_TRUE(shown_translated(t, draw)) << w.where << " \"" << t << "\"";
+    }
+    // Vevuzi Vivor's prompt, wiped by a line of 54 blanks.
+    const std::string prompt = "How many do you see? Pick a number or ESCAPE to quit";
+    TXSETCOLOR(4, 14);
+    TXSETALIGN(1, 8);
+    auto draw = [&] { TXPUTSTRING(prompt.c_str(), 20, 342); };
+    const Rect wipe = changed_by([] { TXPUTSTRING(std::string(54, ' ').c_str(), 20, 342); });
+    const Rect r = changed_by(draw);
+    EXPECT_TRUE(wipe.contains(r)) << "prompt: " << shown(r) << " outside " << shown(wipe);
+    EXPECT_TRUE(shown_translated(prompt, draw)) << "prompt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextBoxes, ::testing::ValuesIn(languages()),
+                         [](const auto& info) { return info.param; });
 
 } // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "kit/gx/gx.h"
 #include "kit/gx/rom_font.h"
 #include "kit/host/headless/headless.h"
+#include "kit/lang/language.h"
 #include "kit/video/screen.h"
 #include "tests/gx/gx_test_util.h"
 
@@ -255,6 +257,61 @@ TEST_F(Text, DamagedFontFilesAreRefused) {
     TXHEADER f;
     EXPECT_EQ(TXFILEFONT(0, "missing.gft", &f), gxERR_NOFILE);
     EXPECT_EQ(TXFREEFONT(&f), gxERR_NOTOPEN);
+}
+
+// A catalog of one message, as msgfmt lays it out: the header, the tables, the strings.
+Bytes one_message_catalog(const std::string& id, const std::string& text) {
+    Bytes b(28 + 16, 0);
+    auto put32 = [&b](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            b[at + k] = uint8_t(v >> (8 * k));
+    };
+    put32(0, 0x950412de);
+    put32(8, 1);
+    put32(12, 28);
+    put32(16, 36);
+    put32(28, uint32_t(id.size()));
+    put32(32, 44);
+    put32(36, uint32_t(text.size()));
+    put32(40, uint32_t(44 + id.size() + 1));
+    b.insert(b.end(), id.begin(), id.end());
+    b.push_back(0);
+    b.insert(b.end(), text.begin(), text.end());
+    b.push_back(0);
+    return b;
+}
+
+// A font with a further character, U+00C9, as make_gft writes a language's: a bar in column 3
+// from two rows above the cell to its bottom. "A" translated as that character draws it, the
+// two rows above the cell in ink only; a damaged further block leaves the font as its range
+// alone, and the text then shows in English.
+TEST_F(Text, FurtherCharactersDrawAboveTheirCell) {
+    Bytes gft = make_gft(cell_h, base, ' ', 'C', cell_w, bar_glyph);
+    const Bytes block = {1, 0, 0xC9, 0x00, 0x00, uint8_t(cell_w), 2, 0};
+    const Bytes head = {'G', 'F', 'T', 'X', uint8_t(block.size() + cell_h + 2), 0, 0, 0};
+    gft.insert(gft.end(), head.begin(), head.end());
+    gft.insert(gft.end(), block.begin(), block.end());
+    gft.insert(gft.end(), cell_h + 2, 0x80 >> 3);
+    std::filesystem::create_directory("xx");
+    write_file("xx/tot1.mo", one_message_catalog("A", "\xC3\x89"));
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "whole");
+        Bytes file = gft;
+        if (damaged) file[file.size() - cell_h - 2 - block.size() - 4] = 0xFF; // its length
+        write_file("xx/bars.gft", file);
+        kit::set_language("xx");
+        TXHEADER f;
+        ASSERT_EQ(TXFILEFONT(0, "bars.gft", &f), gxSUCCESS);
+        TXSETFONT(&f);
+        TXSETCOLOR(fg, bg);
+        GXCLEARVIRTUAL(&vh, paper);
+        TXPUTSTRING("A", 20, 20);
+        EXPECT_EQ(cell_at(20, 20), damaged ? 'A' : 'D');
+        EXPECT_EQ(at(vh, 23, 18), damaged ? paper : fg);
+        EXPECT_EQ(at(vh, 23, 19), damaged ? paper : fg);
+        EXPECT_EQ(at(vh, 22, 19), paper); // no background above the cell
+        TXFREEFONT(&f);
+    }
 }
 
 } // namespace

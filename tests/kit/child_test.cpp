@@ -1,6 +1,6 @@
 // The real host's child programs: started by exact path with no shell, keyboard bytes on the
 // child's standard input, its end and exit status polled.
-#include "kit/host/sdl/child.h"
+#include "kit/host/desktop/child.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The SDL module loaded as the program loads it: nothing of SDL is in the process until the audio
 // is first opened (closing and locking before that load nothing); then the module beside the
 // executable plays, and its SDL host is there for a start without X.
-#include "kit/host/sdl/sdl_module.h"
+#include "kit/host/desktop/sdl_module.h"
 #include "tests/support/in_process.h"
 
 #include <gtest/gtest.h>

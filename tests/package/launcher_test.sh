@@ -23,7 +23,7 @@ games=$root/usr/games
 lib=$root/usr/lib/games/tot1
 data=$root/usr/share/games/tot1
 log=$work/started.txt
-installed_files=(one.exe two.exe a.voc hed44.gft playtote.gxx)
+installed_files=(one.exe two.exe a.voc hed44.gft playtote.gxx fr)
 
 fresh_install() { # TOT1.EXE to install
     rm -rf "$root" "$work/home" "$log"
@@ -32,12 +32,14 @@ fresh_install() { # TOT1.EXE to install
     cp "$1" "$lib/TOT1.EXE"
     for f in one.exe two.exe; do printf '#!/bin/sh\n' >"$lib/$f" && chmod 755 "$lib/$f"; done
     for f in a.voc hed44.gft playtote.gxx; do printf '%s' "$f" >"$data/$f"; done
+    mkdir -p "$data/fr" && printf 'catalog' >"$data/fr/tot1.mo"
     chmod -R a+rX "$root" "$work/home"
 }
 
-# A stand-in for TOT1.EXE: writes its folder and its arguments, one a line.
+# A stand-in for TOT1.EXE: writes its folder and its arguments, one a line, and the language
+# it is given beside them.
 fake_exe=$work/fake.exe
-printf '#!/bin/sh\nprintf "%%s\\n" "$PWD" "$#" "$@" >"$TOT1_TEST_LOG"\n' >"$fake_exe"
+printf '#!/bin/sh\nprintf "%%s\\n" "$PWD" "$#" "$@" >"$TOT1_TEST_LOG"\nprintf "%%s" "${TOT1_LANGUAGE-none}" >"$TOT1_TEST_LOG.language"\n' >"$fake_exe"
 chmod 755 "$fake_exe"
 # The same, 64 KiB long (a comment fills it).
 big_exe=$work/big.exe
@@ -64,7 +66,7 @@ run() {
     local envs=(HOME="$work/home" PATH=/usr/bin:/bin TOT1_TEST_LOG="$log"
                 SDL_VIDEODRIVER=none SDL_AUDIODRIVER=none)
     while [ $# -gt 0 ] && [[ $1 == *=* ]]; do envs+=("$1") && shift; done
-    rm -f "$log"
+    rm -f "$log" "$log.language"
     env -i "${envs[@]}" "${as_user[@]}" "$games/tot1" "$@" >"$out" 2>"$err"
     status=$?
 }
@@ -84,9 +86,10 @@ write_date() { # file year day month
 }
 links_all_right() { # folder
     for f in one.exe two.exe; do [ -L "$1/$f" ] && [ "$(readlink "$1/$f")" = "$lib/$f" ] || return 1; done
-    for f in a.voc hed44.gft playtote.gxx; do
+    for f in a.voc hed44.gft playtote.gxx fr/tot1.mo; do
         [ -L "$1/$f" ] && [ "$(readlink "$1/$f")" = "$data/$f" ] || return 1
     done
+    [ -d "$1/fr" ] && [ ! -L "$1/fr" ]
 }
 only_expected_files() { # folder
     [ "$(ls -A "$1" | sort | paste -sd' ')" = "$(printf '%s\n' .lock TOT1.EXE "${installed_files[@]}" | sort | paste -sd' ')" ]
@@ -261,6 +264,23 @@ case_options() {
     [ ! -e "$log" ] || fail "the program was started"
 }
 
+case_language() {
+    fresh_install "$fake_exe"
+    run --language fr
+    [ $status = 0 ] && [ "$(cat "$log.language")" = fr ] && [ "$(arguments)" = 0 ] ||
+        fail "--language fr: $status, $(cat "$log.language"), $(arguments)"
+    run --language pt_BR.UTF-8 --speaker
+    [ "$(cat "$log.language")" = pt_BR.UTF-8 ] && [ "$(arguments)" = "1 --speaker" ] ||
+        fail "--language with --speaker: $(cat "$log.language"), $(arguments)"
+    run LANG=de_DE.UTF-8
+    [ "$(cat "$log.language")" = none ] || fail "a language without --language"
+    links_all_right "$folder" || fail "links: $(ls -lR "$folder")"
+    for bad in "--language" "--language x;y" "--language fr --language de"; do
+        run $bad
+        [ $status = 2 ] && [ ! -e "$log" ] || fail "$bad: status $status"
+    done
+}
+
 # The real program file: a copy whose stamp the program wrote is the same program.
 case_stamped_copy_kept() {
     fresh_install "$real_exe"
@@ -291,7 +311,7 @@ case_upgrade_keeps_stamp() {
 
 cases=(first_start speaker_route xdg_data_home repair reached_through_a_link
        folder_cannot_be_made folder_not_writable full_disk leftovers one_at_a_time options
-       stamped_copy_kept upgrade_keeps_stamp)
+       language stamped_copy_kept upgrade_keeps_stamp)
 failed=0
 for case_name in "${cases[@]}"; do
     case_failed=0

@@ -54,6 +54,8 @@ Session read_session(const std::string& path) {
             char colon;
             words >> h >> colon >> m >> colon >> sec;
             s.time_of_day_ms = uint32_t((h * 3600 + m * 60) * 1000 + int(sec * 1000 + 0.5));
+        } else if (word == "language") {
+            words >> s.language;
         } else if (word == "key") {
             uint64_t ms;
             words >> ms >> word;
@@ -79,8 +81,9 @@ void enter_run_copy(const std::string& run_dir) {
     if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a folder for the run's copy");
     copy_dir = name;
     std::atexit(remove_copy);
-    for (const auto& entry : fs::directory_iterator(run_dir)) {
-        const fs::path name = entry.path().filename();
+    for (const auto& entry : fs::recursive_directory_iterator(run_dir)) {
+        const fs::path name = fs::relative(entry.path(), run_dir);
+        if (entry.is_directory()) fs::create_directories(copy_dir / name);
         if (!entry.is_regular_file()) continue;
         if (name.extension() == ".exe") {
             std::ofstream(copy_dir / name) << "#!/bin/sh\n";
@@ -93,7 +96,9 @@ void enter_run_copy(const std::string& run_dir) {
 }
 
 void prepare_session(const Session& session) {
-    headless::start({.keep_audio = false, .time_of_day_ms = session.time_of_day_ms});
+    headless::start({.keep_audio = false,
+                     .time_of_day_ms = session.time_of_day_ms,
+                     .language = session.language.c_str()});
     for (const auto& [ms, key] : session.keys)
         headless::press_at(ms, key);
 }

@@ -1,6 +1,6 @@
-// A recorded session: the sound route, the time of day the program starts at (which seeds its
-// random choices) and the keys with the virtual times they are typed at; and running one on the
-// headless host in a fresh copy of the run directory.
+// A recorded session: the sound route, the language, the time of day the program starts at
+// (which seeds its random choices) and the keys with the virtual times they are typed at; and
+// running one on the headless host in a fresh copy of the run directory.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -12,12 +12,14 @@ namespace play {
 struct Session {
     bool speaker = false; // the speaker route (TOT1 started with an argument)
     uint32_t time_of_day_ms = 36'000'000;
+    std::string language = "en";                     // its code, as the language's folder is named
     std::vector<std::pair<uint64_t, uint16_t>> keys; // virtual ms, BIOS key
 };
 
-// Reads a session file; lines: "route card|speaker", "time HH:MM:SS.mmm", "key MS NAME" where
-// NAME is one character, Esc, Enter, Space, F1…F10, Up, Down, Left, Right, Alt+LETTER or a BIOS
-// value 0xNNNN; '#' starts a comment. Throws std::runtime_error on a bad line.
+// Reads a session file; lines: "route card|speaker", "language CODE", "time HH:MM:SS.mmm",
+// "key MS NAME" where NAME is one character, Esc, Enter, Space, F1…F10, Up, Down, Left, Right,
+// Alt+LETTER or a BIOS value 0xNNNN; '#' starts a comment. Throws std::runtime_error on a bad
+// line.
 Session read_session(const std::string& path);
 
 // Makes a fresh copy of the run directory the current directory, with a clip program for every

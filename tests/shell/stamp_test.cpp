@@ -2,7 +2,7 @@
 #include "fixture.h"
 
 #include "kit/dos/dos.h"
-#include "kit/host/sdl/local_time.h"
+#include "kit/host/desktop/local_time.h"
 #include "kit/keyboard/keys.h"
 #include "shell/shell.h"
 

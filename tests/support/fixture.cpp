@@ -18,9 +18,11 @@ void ProgramTest::SetUp() {
     fs::remove_all(dir);
     fs::create_directories(dir);
     // The build's speaker clip programs stay behind: a test makes the clip programs it wants.
-    for (const auto& entry : fs::directory_iterator(TOT1_RUN_DIR)) {
-        const fs::path name = entry.path().filename();
+    // The languages' folders come along with the rest of their files.
+    for (const auto& entry : fs::recursive_directory_iterator(TOT1_RUN_DIR)) {
+        const fs::path name = fs::relative(entry.path(), TOT1_RUN_DIR);
         const bool clip_program = name.extension() == ".exe" && name != "TOT1.EXE";
+        if (entry.is_directory()) fs::create_directories(dir / name);
         if (entry.is_regular_file() && !clip_program) fs::copy_file(entry.path(), dir / name);
     }
     fs::current_path(dir);

@@ -5,7 +5,9 @@ replay TRACE of SESSION before its first key."""
 import functools
 import http.server
 import os
+import shutil
 import sys
+import tempfile
 import threading
 import time
 import unittest
@@ -44,16 +46,49 @@ return h.toString(16).padStart(16, '0');
 
 
 
+# An audio output that never runs, as in a browser with no sound device: asked to, it stays
+# suspended.
+STOPPED_OUTPUT = """
+const Context = AudioContext;
+window.AudioContext = class extends Context {
+  constructor(options) {
+    super(options);
+    window.tot1Context = this;
+  }
+  resume() {
+    return Promise.resolve();
+  }
+};
+"""
+
+# Every cache of the origin, by name, with the paths it holds.
+CACHES = """
+const done = arguments[arguments.length - 1];
+caches.keys().then(async (names) => {
+  const all = {};
+  for (const n of names) {
+    all[n] = (await (await caches.open(n)).keys()).map((r) => new URL(r.url).pathname);
+  }
+  done(all);
+});
+"""
+
+
 class Served(http.server.SimpleHTTPRequestHandler):
-    """The site's folder, its page with the engines' probe in it."""
+    """A folder, each page in it with the engines' probe and the test's scripts for every page
+    (scripts) ahead of its own."""
+    scripts = []
 
     def do_GET(self):
         path = self.path.split('?')[0]
-        if path in ('/', '/index.html'):
-            with open(os.path.join(SITE, 'index.html')) as f:
+        page = self.translate_path(path)
+        if os.path.isdir(page):
+            page = os.path.join(page, 'index.html')
+        if path.endswith('/' + engines.PROBE_NAME):
+            self.answer('\n'.join([engines.PROBE] + Served.scripts), 'text/javascript')
+        elif os.path.basename(page) == 'index.html' and os.path.isfile(page):
+            with open(page) as f:
                 self.answer(engines.with_probe(f.read()), 'text/html')
-        elif path == '/' + engines.PROBE_NAME:
-            self.answer(engines.PROBE, 'text/javascript')
         else:
             super().do_GET()
 
@@ -62,6 +97,7 @@ class Served(http.server.SimpleHTTPRequestHandler):
         self.send_response(200)
         self.send_header('Content-Type', kind + '; charset=utf-8')
         self.send_header('Content-Length', str(len(body)))
+        self.send_header('Cache-Control', 'no-store')
         self.end_headers()
         self.wfile.write(body)
 
@@ -75,21 +111,41 @@ class Server(http.server.ThreadingHTTPServer):
             super().handle_error(request, client_address)
 
 
+def serve(directory):
+    """A server of the folder on 127.0.0.1, in a thread of its own, and its address."""
+    server = Server(('127.0.0.1', 0), functools.partial(Served, directory=directory))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, 'http://127.0.0.1:%d/' % server.server_address[1]
+
+
+def gap(a, b):
+    """The distance between two rectangles apart, along the axis they lie apart on."""
+    return max(b['x'] - a['x'] - a['width'], a['x'] - b['x'] - b['width'],
+               b['y'] - a['y'] - a['height'], a['y'] - b['y'] - b['height'])
+
+
+def overlap(a, b):
+    return gap(a, b) < 0
+
+
 class Site(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        handler = functools.partial(Served, directory=SITE)
-        cls.server = Server(('127.0.0.1', 0), handler)
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
-        cls.url = 'http://127.0.0.1:%d/' % cls.server.server_address[1]
+        cls.server, cls.url = serve(SITE)
 
     @classmethod
     def tearDownClass(cls):
         cls.server.shutdown()
 
     def setUp(self):
+        Served.scripts = []
         self.engine = engines.start(ENGINE)
         self.errors_expected = False
+
+    def restart(self, **options):
+        """A fresh browser, with the engine's options."""
+        self.engine.quit()
+        self.engine = engines.start(ENGINE, **options)
 
     def tearDown(self):
         try:
@@ -101,8 +157,8 @@ class Site(unittest.TestCase):
     def js(self, script, *args):
         return self.engine.js(script, *args)
 
-    def open(self, query=''):
-        self.engine.get(self.url + query)
+    def open(self, query='', url=None):
+        self.engine.get((url or self.url) + query)
         self.wait_for(lambda: not self.js("return document.getElementById('play').disabled"),
                       'the Play button to be ready')
 
@@ -117,6 +173,9 @@ class Site(unittest.TestCase):
 
     def screen(self):
         return self.js(SCREEN_HASH)
+
+    def message(self):
+        return self.js("return document.getElementById('message').textContent")
 
     def settled(self, seconds=20):
         """The screen's hash once it has not changed for a second."""
@@ -209,6 +268,19 @@ class Site(unittest.TestCase):
                      strip['y'] >= canvas['y'] + canvas['height'] - 1)
             self.assertTrue(apart, 'at %s the strip %s covers the picture %s' % (size, strip, canvas))
             self.assertAlmostEqual(canvas['width'] * 3, canvas['height'] * 4, delta=4)
+            # the full-screen control, a drawing and no font's glyph, beside the strip's keys;
+            # Esc further from the digits than they are from one another, in a colour of its own
+            self.assertTrue(self.shown('#full'))
+            self.assertEqual(self.js("return document.getElementById('full').innerText"), '')
+            keys = {k['text']: k for k in self.js("""
+                return [...document.querySelectorAll('#strip button')].map((b) => ({
+                  text: b.innerText, rect: b.getBoundingClientRect().toJSON(),
+                  colour: getComputedStyle(b).backgroundColor}));""")}
+            full = self.rect('#full')
+            self.assertFalse([k for k, b in keys.items() if overlap(full, b['rect'])], size)
+            self.assertGreater(gap(keys['0']['rect'], keys['Esc']['rect']),
+                               2 * gap(keys['9']['rect'], keys['0']['rect']), size)
+            self.assertNotEqual(keys['Esc']['colour'], keys['0']['colour'])
         self.engine.set_window_size(1000, 800)
         self.open()
         self.assertFalse(self.shown('#strip'))
@@ -223,6 +295,9 @@ class Site(unittest.TestCase):
                       'the exit notice')
         notice = self.js("return document.getElementById('notice').textContent").split('\n')
         self.assertTrue(notice and all(len(line) == 76 for line in notice if line), notice)
+        self.assertEqual(self.engine.errors(), [])
+        self.engine.keys('\ue007')  # Enter: as Play again
+        self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title again')
         stamp = """
         const done = arguments[arguments.length - 1];
         const open = indexedDB.open('tot1', 1);
@@ -304,18 +379,82 @@ class Site(unittest.TestCase):
             self.wait_for(lambda: all(n in self.engine.js_async(kept) for n in own + also_kept),
                           'the service worker to keep ' + ', '.join(own + also_kept))
 
+    def test_an_output_that_never_runs_holds_nothing_up(self):
+        Served.scripts.append(STOPPED_OUTPUT)
+        self.play()
+        self.until_taken(lambda: self.engine.keys('b'), lambda: self.screen() != TITLE_HASH,
+                         'Vevuzi Vivor')
+        self.assertNotEqual(self.settled(), TITLE_HASH)
+        self.assertEqual(self.js('return window.tot1Context.state'), 'suspended')
+        self.assertEqual(self.js('return window.tot1Peak'), 0)
+
+    def test_over_plain_http_from_another_name_sound_plays_and_a_line_says_what_needs_https(self):
+        if not self.engine.can_name_home:
+            self.skipTest('this browser cannot be given a name for this machine')
+        # a name not this machine's, as a home network's: no secure context, so no AudioWorklet
+        self.restart(home='tot1.home')
+        self.open(url=self.url.replace('127.0.0.1', 'tot1.home'))
+        self.assertEqual(self.js('return [isSecureContext, "serviceWorker" in navigator]'),
+                         [False, False])
+        self.assertIn('HTTPS', self.js("return document.getElementById('note').innerText"))
+        self.engine.click_on('#play')
+        self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'sound')
+
+    def test_the_service_worker_keeps_to_its_own_folder_and_caches(self):
+        # the site in a folder of a host that serves other sites too, as a GitHub Pages user's
+        host = tempfile.mkdtemp(prefix='tot1-host-')
+        self.addCleanup(shutil.rmtree, host)
+        os.symlink(os.path.abspath(SITE), os.path.join(host, 'tot1'))
+        os.mkdir(os.path.join(host, 'other'))
+        server, url = serve(host)
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        site = url + 'tot1/'
+        before = {'other app': True, 'tot1 %sother/ 1' % url: True, 'tot1 %s 0' % site: False}
+        self.engine.get(url + 'other/')
+        self.engine.js_async("""
+        const done = arguments[arguments.length - 1];
+        Promise.all(arguments[0].map(async (n) => (await caches.open(n)).put(
+            '/other/app.js', new Response('app')))).then(done);
+        """, list(before))
+        self.open(url=site)
+        registration = """
+        const done = arguments[arguments.length - 1];
+        navigator.serviceWorker.ready.then((r) => done(r.scope));
+        """
+        self.assertEqual(self.engine.js_async(registration), site)
+        self.wait_for(lambda: not any(n in self.engine.js_async(CACHES)
+                                      for n, kept in before.items() if not kept),
+                      'its own old cache to go')
+        after = self.engine.js_async(CACHES)
+        for name, kept in before.items():
+            self.assertEqual(after.get(name), ['/other/app.js'] if kept else None, name)
+        self.assertIn('/tot1/tot1.wasm', sum(after.values(), []))
+
+    def test_the_page_says_what_to_do_offline_or_opened_as_a_file(self):
+        self.errors_expected = True  # the browser reports the fetches that find no server
+        server, url = serve(SITE)
+        self.open(url=url)
+        self.wait_for(lambda: 'pt.voc' in str(self.engine.js_async(CACHES)),
+                      'the card route kept')
+        server.shutdown()
+        server.server_close()
+        self.engine.get(url + '?speaker')  # its clip programs not kept yet
+        self.wait_for(lambda: 'once while online' in self.message(), 'a word of going online')
+        self.engine.get('file://' + os.path.abspath(SITE) + '/index.html')
+        self.wait_for(lambda: 'bash build.sh web-play' in self.message(),
+                      'a word of serving the folder')
+
     def test_a_missing_file_is_named_on_the_page(self):
         self.errors_expected = True  # the browser reports the failed fetch
         for n, name in enumerate(['pt.voc', 'tune_render.wasm', 'tot1.wasm']):
             if n:  # a fresh browser, with none of the files the last one kept
-                self.engine.quit()
-                self.engine = engines.start(ENGINE)
+                self.restart()
             hidden = os.path.join(SITE, name)
             os.rename(hidden, hidden + '.away')
             try:
                 self.engine.get(self.url)
-                self.wait_for(lambda: name in self.js(
-                    "return document.getElementById('message').textContent"), 'a word of ' + name)
+                self.wait_for(lambda: name in self.message(), 'a word of ' + name)
             finally:
                 os.rename(hidden + '.away', hidden)
 

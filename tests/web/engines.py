@@ -24,14 +24,21 @@ from selenium.webdriver.webkitgtk.service import Service as WebKitService
 NAMES = ('chromium', 'webkit', 'firefox')
 
 # Records, from before the page's own scripts run, what the page reports as an error, the loudest
-# sample it sends its audio output and the loudest of its first second. The test's server puts it
-# into every page it serves.
+# sample it sends its audio output and the loudest of its first second: through the worklet's
+# port, or written by the script processor that stands in for it. The test's server puts it into
+# every page it serves.
 PROBE = """'use strict';
 window.tot1Errors = [];
 window.tot1Peak = 0;
 window.tot1FirstSecondPeak = 0;
 (function () {
   let sent = 0;
+  const heard = (samples) => {
+    for (const s of samples) {
+      window.tot1Peak = Math.max(window.tot1Peak, Math.abs(s));
+      if (sent++ < 48000) window.tot1FirstSecondPeak = window.tot1Peak;
+    }
+  };
   const keep = (text) => window.tot1Errors.push(String(text));
   addEventListener('error', (e) => keep(e.message ||
       'cannot load ' + (e.target && (e.target.src || e.target.href))), true);
@@ -46,14 +53,20 @@ window.tot1FirstSecondPeak = 0;
   };
   const post = MessagePort.prototype.postMessage;
   MessagePort.prototype.postMessage = function (data, ...rest) {
-    if (data instanceof Float32Array) {
-      for (const s of data) {
-        window.tot1Peak = Math.max(window.tot1Peak, Math.abs(s));
-        if (sent++ < 48000) window.tot1FirstSecondPeak = window.tot1Peak;
-      }
-    }
+    if (data instanceof Float32Array) heard(data);
     return post.call(this, data, ...rest);
   };
+  const processing = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype,
+                                                     'onaudioprocess');
+  Object.defineProperty(ScriptProcessorNode.prototype, 'onaudioprocess', {
+    get() { return processing.get.call(this); },
+    set(handler) {
+      processing.set.call(this, (e) => {
+        handler(e);
+        heard(e.outputBuffer.getChannelData(0));
+      });
+    },
+  });
 })();
 """
 PROBE_NAME = 'tot1-test-probe.js'
@@ -93,10 +106,13 @@ def stop(proc):
 
 
 class Engine:
-    """One browser session. Subclasses say what their engine can do: can_hide (a new tab hides
-    the page), quick_output (a stopped audio output runs again within a few tenths of a second)."""
+    """One browser session, where the name home, when given, is this machine's, as a home
+    network's name would be. Subclasses say what their engine can do: can_hide (a new tab hides
+    the page), quick_output (a stopped audio output runs again within a few tenths of a second),
+    can_name_home (it takes a home name)."""
     can_hide = True
     quick_output = True
+    can_name_home = True
 
     def __init__(self):
         self.dir = tempfile.mkdtemp(prefix='tot1-%s-' % self.name)
@@ -199,13 +215,15 @@ class SeleniumEngine(Engine):
 class Chromium(SeleniumEngine):
     name = 'chromium'
 
-    def __init__(self):
+    def __init__(self, home=None):
         super().__init__()
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
         for a in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1000,800',
                   '--user-data-dir=' + os.path.join(self.dir, 'profile')]:
             options.add_argument(a)
+        if home:
+            options.add_argument('--host-resolver-rules=MAP %s 127.0.0.1' % home)
         options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
         self.driver = webdriver.Chrome(
             service=ChromeService('/usr/bin/chromedriver',
@@ -237,6 +255,7 @@ class WebKit(SeleniumEngine):
     page shown."""
     name = 'webkit'
     can_hide = False
+    can_name_home = False
 
     def __init__(self):
         super().__init__()
@@ -345,17 +364,17 @@ class Firefox(Engine):
     name = 'firefox'
     quick_output = False
 
-    def __init__(self):
+    def __init__(self, home=None):
         super().__init__()
         self.log_file = open(os.path.join(self.dir, 'browser.log'), 'w')
         self.pulse = self.firefox = None
         try:
-            self.start()
+            self.start(home)
         except Exception:
             self.close()
             raise
 
-    def start(self):
+    def start(self, home):
         pulse_dir = os.path.join(self.dir, 'pulse')
         os.mkdir(pulse_dir)
         socket_path = os.path.join(pulse_dir, 'native')
@@ -374,7 +393,10 @@ class Firefox(Engine):
         profile = os.path.join(self.dir, 'profile')
         os.mkdir(profile)
         with open(os.path.join(profile, 'user.js'), 'w') as f:
-            for name, value in FIREFOX_PREFS.items():
+            prefs = dict(FIREFOX_PREFS)
+            if home:  # this machine's name, reached past the proxy
+                prefs.update({'network.dns.localDomains': home, 'network.proxy.no_proxies_on': home})
+            for name, value in prefs.items():
                 f.write('user_pref(%s, %s);\n' % (json.dumps(name), json.dumps(value)))
         self.firefox = subprocess.Popen(
             ['/usr/bin/firefox-esr', '--headless', '--marionette', '--no-remote', '--profile',
@@ -454,5 +476,5 @@ class Firefox(Engine):
         self.log_file.close()
 
 
-def start(name):
-    return {'chromium': Chromium, 'webkit': WebKit, 'firefox': Firefox}[name]()
+def start(name, **options):
+    return {'chromium': Chromium, 'webkit': WebKit, 'firefox': Firefox}[name](**options)

@@ -138,9 +138,24 @@ static void stop_child() {
 }
 
 const kit::Host host_table = {
-    "headless",     open_display, close_display, present,    poll_events, now_us,
-    time_of_day_ms, today,        wait_until,    open_audio, close_audio, lock_audio,
-    start_child,    child_key,    child_ended,   stop_child, 1000,
+    .name = "headless",
+    .open_display = open_display,
+    .close_display = close_display,
+    .present = present,
+    .poll_events = poll_events,
+    .now_us = now_us,
+    .time_of_day_ms = time_of_day_ms,
+    .today = today,
+    .wait_until = wait_until,
+    .open_audio = open_audio,
+    .close_audio = close_audio,
+    .lock_audio = lock_audio,
+    .start_child = start_child,
+    .child_key = child_key,
+    .child_ended = child_ended,
+    .stop_child = stop_child,
+    .standard_input = nullptr,
+    .idle_step_us = 1000,
 };
 
 } // namespace headless

@@ -2,7 +2,7 @@
 // window surface, row by row.
 #include "kit/host/sdl/sdl_frame.h"
 
-#include "kit/host/sdl/scale.h"
+#include "kit/host/desktop/scale.h"
 #include "kit/video/palette.h"
 
 #include <cstring>

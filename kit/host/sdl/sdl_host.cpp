@@ -6,14 +6,14 @@
 // presentation.
 #include "kit/host/sdl/sdl_host.h"
 
-#include "kit/host/sdl/child.h"
-#include "kit/host/sdl/latency_log.h"
-#include "kit/host/sdl/local_time.h"
+#include "kit/host/desktop/desktop_table.h"
+#include "kit/host/desktop/latency_log.h"
+#include "kit/host/desktop/local_time.h"
+#include "kit/host/desktop/x11_icon.h"
 #include "kit/host/sdl/sdl_audio.h"
 #include "kit/host/sdl/sdl_frame.h"
 #include "kit/host/sdl/sdl_keys.h"
 #include "kit/host/sdl/sdl_pointer.h"
-#include "kit/host/x11/x11_icon.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -197,25 +197,17 @@ static void wait_until(uint64_t us) {
     local_time::sleep_until(us);
 }
 
-static const Host sdl_table = {
-    "sdl",
-    open_display,
-    close_display,
-    present,
-    poll_events,
-    local_time::now_us,
-    local_time::time_of_day_ms,
-    local_time::today,
-    wait_until,
-    sdl_audio::open,
-    sdl_audio::close,
-    sdl_audio::lock,
-    posix_child::start,
-    posix_child::key,
-    posix_child::ended,
-    posix_child::stop,
-    100000,
-};
+static const Host sdl_table = desktop_table({
+    .name = "sdl",
+    .open_display = open_display,
+    .close_display = close_display,
+    .present = present,
+    .poll_events = poll_events,
+    .wait_until = wait_until,
+    .open_audio = sdl_audio::open,
+    .close_audio = sdl_audio::close,
+    .lock_audio = sdl_audio::lock,
+});
 
 const Host* sdl_host() {
     return &sdl_table;

@@ -1,5 +1,5 @@
 // The entry point of the module tot1sdl.so: the SDL host and its audio output.
-#include "kit/host/sdl/sdl_module.h"
+#include "kit/host/desktop/sdl_module.h"
 
 #include "kit/host/sdl/sdl_audio.h"
 #include "kit/host/sdl/sdl_host.h"

@@ -126,9 +126,24 @@ bool child_ended(int* status) {
 void stop_child() {}
 
 const Host web_table = {
-    "web",          open_display, close_display, present,    poll_events, now_us,
-    time_of_day_ms, today,        wait_until,    open_audio, close_audio, lock_audio,
-    start_child,    child_key,    child_ended,   stop_child, 100000,
+    .name = "web",
+    .open_display = open_display,
+    .close_display = close_display,
+    .present = present,
+    .poll_events = poll_events,
+    .now_us = now_us,
+    .time_of_day_ms = time_of_day_ms,
+    .today = today,
+    .wait_until = wait_until,
+    .open_audio = open_audio,
+    .close_audio = close_audio,
+    .lock_audio = lock_audio,
+    .start_child = start_child,
+    .child_key = child_key,
+    .child_ended = child_ended,
+    .stop_child = stop_child,
+    .standard_input = nullptr,
+    .idle_step_us = 100000,
 };
 
 } // namespace

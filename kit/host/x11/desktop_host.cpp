@@ -1,7 +1,7 @@
 // The choice of the desktop host, and why it showed no window.
 #include "kit/host/x11/desktop_host.h"
 
-#include "kit/host/sdl/sdl_module.h"
+#include "kit/host/desktop/sdl_module.h"
 #include "kit/host/x11/x11_host.h"
 
 #include <cstdio>

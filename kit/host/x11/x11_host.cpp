@@ -4,13 +4,13 @@
 // milliseconds from reading the key event to the end of the next presentation.
 #include "kit/host/x11/x11_host.h"
 
-#include "kit/host/sdl/child.h"
-#include "kit/host/sdl/latency_log.h"
-#include "kit/host/sdl/local_time.h"
-#include "kit/host/sdl/scale.h"
-#include "kit/host/sdl/sdl_module.h"
+#include "kit/host/desktop/desktop_table.h"
+#include "kit/host/desktop/latency_log.h"
+#include "kit/host/desktop/local_time.h"
+#include "kit/host/desktop/scale.h"
+#include "kit/host/desktop/sdl_module.h"
+#include "kit/host/desktop/x11_icon.h"
 #include "kit/host/viewport.h"
-#include "kit/host/x11/x11_icon.h"
 #include "kit/host/x11/x11_image.h"
 #include "kit/host/x11/x11_keys.h"
 #include "kit/video/palette.h"
@@ -306,25 +306,17 @@ static void wait_until(uint64_t us) {
     if (XPending(display) == 0) local_time::sleep_until_input(ConnectionNumber(display), us);
 }
 
-static const Host x11_table = {
-    "x11",
-    open_display,
-    close_display,
-    present,
-    poll_events,
-    local_time::now_us,
-    local_time::time_of_day_ms,
-    local_time::today,
-    wait_until,
-    loaded_sdl_audio::open,
-    loaded_sdl_audio::close,
-    loaded_sdl_audio::lock,
-    posix_child::start,
-    posix_child::key,
-    posix_child::ended,
-    posix_child::stop,
-    100000,
-};
+static const Host x11_table = desktop_table({
+    .name = "x11",
+    .open_display = open_display,
+    .close_display = close_display,
+    .present = present,
+    .poll_events = poll_events,
+    .wait_until = wait_until,
+    .open_audio = loaded_sdl_audio::open,
+    .close_audio = loaded_sdl_audio::close,
+    .lock_audio = loaded_sdl_audio::lock,
+});
 
 const Host* x11_host() {
     return &x11_table;

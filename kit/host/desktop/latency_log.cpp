@@ -1,5 +1,5 @@
 // The key latency log of the desktop hosts.
-#include "kit/host/sdl/latency_log.h"
+#include "kit/host/desktop/latency_log.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Child programs of the real host. The child reads the keyboard's set-1 bytes on its standard
 // input; a child that ends early must not end the parent through the pipe. It gets no other file
 // of the parent's beyond the standard three (a lock the parent holds ends with the parent).
-#include "kit/host/sdl/child.h"
+#include "kit/host/desktop/child.h"
 
 #include <csignal>
 #include <fcntl.h>

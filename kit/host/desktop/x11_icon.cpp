@@ -1,5 +1,5 @@
 // The program's icon on an X window.
-#include "kit/host/x11/x11_icon.h"
+#include "kit/host/desktop/x11_icon.h"
 
 #include "kit/host/window_icon.h"
 

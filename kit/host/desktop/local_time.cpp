@@ -1,5 +1,5 @@
 // Clock and calendar of the desktop hosts, from the C++ and POSIX clocks.
-#include "kit/host/sdl/local_time.h"
+#include "kit/host/desktop/local_time.h"
 
 #include <chrono>
 #include <ctime>

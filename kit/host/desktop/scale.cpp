@@ -1,5 +1,5 @@
 // Nearest-neighbour scaling of the screen into a window, shared by the desktop hosts.
-#include "kit/host/sdl/scale.h"
+#include "kit/host/desktop/scale.h"
 
 #include "kit/host/host.h"
 #include "kit/host/viewport.h"

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Writes the template of the program's texts, po/tot1.pot, from the sources: every string
+# xgettext finds in the files that hold texts shown or printed, less those that are no text (file
+# names, the blanks that wipe a line, the notice's borders and empty lines, a compile-time
+# check's message). The notice's framed lines become their text alone, as the kit looks them up.
+# Usage: make_pot.sh SOURCE_DIR OUT.pot
+set -euo pipefail
+src=$1
+out=$2
+files=(shell/setup.cpp shell/notices.cpp activities/match_board.cpp activities/vivor.cpp
+       sound/number.cpp)
+raw=$(mktemp)
+trap 'rm -f "$raw"' EXIT
+# The sources are code page 437, which xgettext does not know; their one byte past ASCII in a
+# string, the notice's frame, reads as Latin-1's "³" and is taken off below.
+(cd "$src" && xgettext --extract-all --from-code=ISO-8859-1 --no-wrap --add-location=file \
+    --package-name=TOT1 --copyright-holder="the TOT1 developers" --msgid-bugs-address=https://github.com/tot1/tot1/issues \
+    -o "$raw" "${files[@]}")
+bar=$(printf '\302\263') # "³" in UTF-8
+LC_ALL=C awk -v bar="$bar" '
+BEGIN { RS = ""; ORS = "\n\n" }
+NR == 1 {
+    sub(/#, fuzzy\n/, "")
+    sub(/SOME DESCRIPTIVE TITLE\./, "The texts TOT1 shows and prints.")
+    sub(/"POT-Creation-Date: [^"]*"\n/, "") # the same sources give the same template
+    print
+    next
+}
+{
+    if (!match($0, /msgid "([^"]|\\")*"(\n"([^"]|\\")*")*/)) next
+    id = substr($0, RSTART + 6, RLENGTH - 6)
+    gsub(/"\n"/, "", id)
+    id = substr(id, 2, length(id) - 2)
+    note = ""
+    if (substr(id, 1, 2) == bar && substr(id, length(id) - 3) == bar "\\n") {
+        line = substr(id, 3, length(id) - 6)
+        indent = match(line, /[^ ]/) - 1
+        sub(/^ +/, "", line)
+        sub(/ +$/, "", line)
+        if (line == "") next
+        id = line
+        note = sprintf("#. A line of the notice printed in the terminal at the end: at most %d characters.\n", 73 - indent)
+    }
+    if (id ~ /^[A-Z]( [A-Z])+$/)
+        note = "#. A number'"'"'s name on the number card, in capitals with a space between letters; a\n#. name too wide for the card takes thin spaces (U+2009).\n"
+    if (id ~ /^ *$/ || id ~ /^(\\n)+$/ || id ~ /^[^ -~]+\\n$/ || id ~ /\.(voc|pcx|gft|gxx|exe|CMF)$/ || id ~ /terminating zero/) next
+    if (id in seen) next
+    seen[id] = 1
+    sub(/msgid "([^"]|\\")*"(\n"([^"]|\\")*")*/, "msgid \"" id "\"")
+    print note $0
+}' "$raw" >"$out"

@@ -231,7 +231,9 @@ class Chromium(SeleniumEngine):
             options=options)
 
     def native_errors(self):
-        return [e['message'] for e in self.driver.get_log('browser') if e['level'] == 'SEVERE']
+        # less the browser's own asking for an icon that a page without one does not name
+        return [e['message'] for e in self.driver.get_log('browser')
+                if e['level'] == 'SEVERE' and '/favicon.ico ' not in e['message']]
 
     def touch_device(self, width, height):
         """From the next page on, a tablet's touch screen of that size."""

@@ -44,16 +44,15 @@ def sizes():
     installed = ['sw.js'] + [n for n in json.loads('[' + kept + ']') if n != './']
     page = ['index.html', 'tot1.css', 'page.js', 'tot1.js', 'tot1.wasm', 'worklet.js',
             'files.json', 'manifest.webmanifest', 'icons/tot1-64.png'] + lists['data']
-    routes = {'card': lists['clips'], 'speaker': lists['images']}
-    tune = lists['tune'].replace('.pcm', '.flac')
+    routes = {'card': lists['clips'] + lists['renderer'], 'speaker': lists['images']}
     mb = lambda b: '%.3f MB' % (b / 1e6)
     print('all files of the site:        ', mb(sum(every.values())))
     for route, own in routes.items():
-        visit = set(installed + own + ([tune] if route == 'card' else []))
+        visit = set(installed + own)
         print('%-7s first visit sends:   ' % route, mb(sum(every[n] for n in visit)))
         print('%-7s before the title:    ' % route, mb(sum(every[n] for n in set(page + own))))
-    for n in ['tot1.wasm', 'tot1.js', tune]:
-        print('  %-12s' % n, mb(every[n]))
+    for n in ['tot1.wasm', 'tot1.js'] + lists['renderer']:
+        print('  %-16s' % n, mb(every[n]))
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):

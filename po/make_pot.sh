@@ -9,8 +9,10 @@ src=$1
 out=$2
 files=(shell/setup.cpp shell/notices.cpp activities/match_board.cpp activities/vivor.cpp
        sound/number.cpp)
+pictures=(data/picture/title.cpp data/picture/tree.cpp data/picture/byebye.cpp)
 raw=$(mktemp)
-trap 'rm -f "$raw"' EXIT
+words=$(mktemp)
+trap 'rm -f "$raw" "$words"' EXIT
 # The sources are code page 437, which xgettext does not know; their one byte past ASCII in a
 # string, the notice's frame, reads as Latin-1's "³" and is taken off below.
 (cd "$src" && xgettext --extract-all --from-code=ISO-8859-1 --no-wrap --add-location=file \
@@ -44,8 +46,14 @@ NR == 1 {
     if (id ~ /^[A-Z]( [A-Z])+$/)
         note = "#. A number'"'"'s name on the number card, in capitals with a space between letters; a\n#. name too wide for the card takes thin spaces (U+2009).\n"
     if (id ~ /^ *$/ || id ~ /^(\\n)+$/ || id ~ /^[^ -~]+\\n$/ || id ~ /\.(voc|pcx|gft|gxx|exe|CMF)$/ || id ~ /terminating zero/) next
-    if (id in seen) next
-    seen[id] = 1
+    context = match($0, /msgctxt "([^"]|\\")*"/) ? substr($0, RSTART, RLENGTH) : ""
+    if ((context, id) in seen) next
+    seen[context, id] = 1
     sub(/msgid "([^"]|\\")*"(\n"([^"]|\\")*")*/, "msgid \"" id "\"")
     print note $0
 }' "$raw" >"$out"
+# The pictures' words, each given to words() in the drawing code, in the context "picture".
+(cd "$src" && xgettext --keyword= --keyword=words --add-comments=TRANSLATORS: --from-code=UTF-8 \
+    --no-wrap --add-location=file -o "$words" "${pictures[@]}")
+LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 { sub(/\nmsgid /, "\nmsgctxt \"picture\"\nmsgid "); print }' \
+    "$words" >>"$out"

@@ -37,7 +37,7 @@ void draw_meadow(Image& img) {
 
 } // namespace
 
-Image draw_byebye(Ink& ink) {
+Image draw_byebye(Ink& ink, const Words& words) {
     Image img(640, 480, light_cyan);
     draw_sky(img);
     draw_meadow(img);
@@ -48,7 +48,10 @@ Image draw_byebye(Ink& ink) {
     big.colours = {light_red, yellow, light_green, light_magenta, light_blue, yellow, light_red};
     big.outline = 4;
     big.outline_colour = blue;
-    ink.text_centred(img, 320, 236, "Bye-bye!", big);
+    // TRANSLATORS: the farewell picture's big words, between two waving hands
+    const std::string bye = words("Bye-bye!");
+    big = ink.fitted({bye}, big, 564 - 76 - 4); // between the hands
+    ink.text_centred(img, 320, 236, bye, big);
     ink.emoji(img, 0x1F44B, 2, 150, 74);
     ink.emoji(img, 0x1F44B, 564, 150, 74);
 
@@ -57,7 +60,10 @@ Image draw_byebye(Ink& ink) {
     soon.colours = {blue};
     soon.outline = 3;
     soon.outline_colour = white;
-    ink.text_centred(img, 320, 320, "See you soon!", soon);
+    // TRANSLATORS: under the farewell's big words
+    const std::string soon_words = words("See you soon!");
+    soon = ink.fitted({soon_words}, soon, 620);
+    ink.text_centred(img, 320, 320, soon_words, soon);
 
     const std::vector<uint32_t> animals = {0x1F436, 0x1F431, 0x1F430, 0x1F43C,
                                            0x1F438, 0x1F425, 0x1F43B}; // dog, cat, rabbit, ...
@@ -71,7 +77,10 @@ Image draw_byebye(Ink& ink) {
     TextStyle small;
     small.px = 18;
     small.colours = {white};
-    ink.text_centred(img, 320, 470, "Press any key", small);
+    // TRANSLATORS: small, at the foot of the farewell picture
+    const std::string press = words("Press any key");
+    small = ink.fitted({press}, small, 620);
+    ink.text_centred(img, 320, 470, press, small);
     return img;
 }
 

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <stdexcept>
@@ -100,6 +101,68 @@ int Ink::text_width(const std::string& utf8, const TextStyle& style) {
     int width = 0, left = 0;
     layout(utf8, style, width, left);
     return width;
+}
+
+std::vector<std::string> Ink::balanced_lines(const std::string& utf8, const TextStyle& style,
+                                             int lines, int width) {
+    // The pieces between the places where a line may end: a space, which a break takes away,
+    // and a soft hyphen (U+00AD), which shows as a hyphen at a break and not at all elsewhere.
+    const std::string soft_hyphen = "\xC2\xAD";
+    std::vector<std::string> pieces;
+    std::vector<bool> hyphen_after;
+    for (size_t at = 0; at <= utf8.size();) {
+        const size_t space = std::min(utf8.find(' ', at), utf8.size());
+        const size_t hyphen = std::min(utf8.find(soft_hyphen, at), utf8.size());
+        const size_t end = std::min(space, hyphen);
+        if (end > at) {
+            pieces.push_back(utf8.substr(at, end - at));
+            hyphen_after.push_back(end == hyphen && end < utf8.size());
+        }
+        at = end + (end == hyphen ? soft_hyphen.size() : 1);
+    }
+    if (pieces.empty()) return {""};
+    // Each bit of `breaks` ends a line after that piece; every choice is tried.
+    const unsigned gaps = unsigned(pieces.size()) - 1;
+    // the fewest lines that fit, else as many as allowed; of those, the narrowest
+    std::vector<std::string> best;
+    int best_width = INT_MAX;
+    bool best_fits = false;
+    for (unsigned breaks = 0; breaks < 1u << gaps; ++breaks) {
+        if (std::popcount(breaks) > std::max(lines, 1) - 1) continue;
+        std::vector<std::string> split{pieces[0]};
+        for (unsigned k = 0; k < gaps; ++k) {
+            if (breaks >> k & 1) {
+                if (hyphen_after[k]) split.back() += '-';
+                split.push_back(pieces[k + 1]);
+            } else {
+                split.back() += (hyphen_after[k] ? "" : " ") + pieces[k + 1];
+            }
+        }
+        int widest = 0;
+        for (const std::string& line : split)
+            widest = std::max(widest, text_width(line, style));
+        const bool fits = widest <= width;
+        const bool better =
+            best.empty() || (fits && !best_fits) ||
+            (fits == best_fits && (fits && split.size() != best.size() ? split.size() < best.size()
+                                                                       : widest < best_width));
+        if (better) {
+            best_width = widest;
+            best_fits = fits;
+            best = std::move(split);
+        }
+    }
+    return best;
+}
+
+TextStyle Ink::fitted(const std::vector<std::string>& lines, TextStyle style, int width) {
+    for (; style.px > 6; --style.px) {
+        int widest = 0;
+        for (const std::string& line : lines)
+            widest = std::max(widest, text_width(line, style));
+        if (widest <= width) break;
+    }
+    return style;
 }
 
 void Ink::text(Image& img, int x, int baseline, const std::string& utf8, const TextStyle& style) {

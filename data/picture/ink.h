@@ -32,6 +32,14 @@ class Ink {
     int text_width(const std::string& utf8, const TextStyle& style);
     // Draws text with its left edge at x and its baseline at y.
     void text(Image& img, int x, int baseline, const std::string& utf8, const TextStyle& style);
+    // The text broken at its spaces and soft hyphens into the fewest lines, at most `lines`,
+    // none wider than `width`, the widest as narrow as can be; where no such lines exist, into
+    // the lines whose widest is the narrowest.
+    std::vector<std::string> balanced_lines(const std::string& utf8, const TextStyle& style,
+                                            int lines, int width);
+    // The style at the largest size, at most its own, at which each line is at most `width`
+    // pixels wide (outline counted); never smaller than 6 pixels.
+    TextStyle fitted(const std::vector<std::string>& lines, TextStyle style, int width);
     // Draws text centred on cx with its baseline at y.
     void text_centred(Image& img, int cx, int baseline, const std::string& utf8,
                       const TextStyle& style);

@@ -1,5 +1,5 @@
 // Build tool: draws one named picture and writes it as a 16-colour PCX file (and optionally a
-// PNG preview).
+// PNG preview); with --words, its words are those of the given catalog of the pictures' words.
 #include "data/picture/pcx.h"
 #include "data/picture/pictures.h"
 #include "data/picture/preview.h"
@@ -13,27 +13,38 @@ namespace {
 
 struct Entry {
     const char* name;
-    data::Image (*draw)(data::Ink&);
+    data::Image (*draw)(data::Ink&, const data::Words&);
 };
 
 constexpr Entry pictures[] = {
-    {"title", data::draw_title},   {"byebye", data::draw_byebye}, {"apple", data::draw_apple},
-    {"keypad", data::draw_keypad}, {"tree", data::draw_tree},     {"animals", data::draw_animals},
+    {"title", data::draw_title},
+    {"byebye", data::draw_byebye},
+    {"apple", [](data::Ink& ink, const data::Words&) { return data::draw_apple(ink); }},
+    {"keypad", [](data::Ink& ink, const data::Words&) { return data::draw_keypad(ink); }},
+    {"tree", data::draw_tree},
+    {"animals", [](data::Ink& ink, const data::Words&) { return data::draw_animals(ink); }},
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* words_path = nullptr;
+    if (argc > 2 && std::strcmp(argv[1], "--words") == 0) {
+        words_path = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 5 || argc > 6) {
-        std::fprintf(stderr,
-                     "usage: make_picture LETTERING.ttf EMOJI.ttf NAME OUT.pcx [PREVIEW.png]\n");
+        std::fprintf(stderr, "usage: make_picture [--words WORDS.mo] LETTERING.ttf EMOJI.ttf "
+                             "NAME OUT.pcx [PREVIEW.png]\n");
         return 2;
     }
     try {
         data::Ink ink(argv[1], argv[2]);
+        const data::Words words = words_path ? data::Words(words_path) : data::Words();
         for (const Entry& e : pictures) {
             if (std::strcmp(e.name, argv[3]) != 0) continue;
-            const data::Image img = e.draw(ink);
+            const data::Image img = e.draw(ink, words);
             if (!data::write_file(argv[4], data::encode_pcx(img))) {
                 std::fprintf(stderr, "make_picture: cannot write %s\n", argv[4]);
                 return 1;

@@ -33,14 +33,15 @@ void draw_board(Image& img, int x, int y, int size) {
 
 struct MenuRow {
     std::string key;
-    std::vector<std::string> lines;
+    std::string name; // shown in one or two lines
     std::vector<uint32_t> emoji;
     bool board; // a counting board and its count instead of emoji
     uint8_t border;
     uint8_t ink;
 };
 
-// A keyboard key seen from above: dark shadow, grey rim, light face, the legend in black.
+// A keyboard key seen from above: dark shadow, grey rim, light face, the legend in black, made
+// smaller where it is wider than the face.
 void draw_keycap(Image& img, Ink& ink, int x, int y, int w, int h, const std::string& legend,
                  int px) {
     fill_round_rect(img, x + 2, y + 3, x + w + 1, y + h + 2, 6, dark_grey);
@@ -50,7 +51,8 @@ void draw_keycap(Image& img, Ink& ink, int x, int y, int w, int h, const std::st
     TextStyle style;
     style.px = px;
     style.colours = {black};
-    const int cap = px * 73 / 100; // DejaVu capital height
+    style = ink.fitted({legend}, style, w - 10);
+    const int cap = style.px * 73 / 100; // DejaVu capital height
     ink.text_centred(img, x + w / 2, y + 3 + (h - 10 + cap) / 2, legend, style);
 }
 
@@ -67,13 +69,16 @@ void draw_row(Image& img, Ink& ink, const Card& card, const MenuRow& row) {
     const int key = 46;
     draw_keycap(img, ink, 10, (top + bottom) / 2 - key / 2 - 1, key, key, row.key, 36);
 
-    TextStyle words;
-    words.px = 18;
-    words.colours = {row.ink};
-    const int text_mid = (10 + key + shown - 6) / 2 + 2;
-    int baseline = top + 22;
-    for (const std::string& line : row.lines) {
-        ink.text_centred(img, text_mid, baseline, line, words);
+    TextStyle lettering;
+    lettering.px = 18;
+    lettering.colours = {row.ink};
+    // between the key's shadow and the card's white edge, a pixel clear of it
+    const int text_mid = (10 + key + shown - 6) / 2 + 2, text_width = 2 * (shown - 7 - text_mid);
+    const std::vector<std::string> lines = ink.balanced_lines(row.name, lettering, 2, text_width);
+    lettering = ink.fitted(lines, lettering, text_width);
+    int baseline = lines.size() == 1 ? top + 31 : top + 22;
+    for (const std::string& line : lines) {
+        ink.text_centred(img, text_mid, baseline, line, lettering);
         baseline += 19;
     }
     const int size = 32, gap = 6, art_top = bottom - 5 - size * 128 / 136;
@@ -95,7 +100,7 @@ void draw_row(Image& img, Ink& ink, const Card& card, const MenuRow& row) {
 
 } // namespace
 
-Image draw_title(Ink& ink) {
+Image draw_title(Ink& ink, const Words& words) {
     Image img(width, height, light_cyan);
 
     TextStyle name;
@@ -110,9 +115,13 @@ Image draw_title(Ink& ink) {
     ink.emoji(img, 0x1F430, 110, 54, 48); // rabbit
 
     const std::vector<MenuRow> rows = {
-        {"A", {"Matching", "Pictures"}, {0x1F6AA, 0x1F431}, false, light_red, red},
-        {"B", {"Number", "Magic"}, {}, true, light_blue, blue},
-        {"C", {"Apple", "tree"}, {0x1F34E, 0x1F333}, false, light_green, green},
+        // TRANSLATORS: the first activity's name on its card of the title, in one or two lines
+        // broken at a space or at a soft hyphen (U+00AD) in a long word
+        {"A", words("Matching Pictures"), {0x1F6AA, 0x1F431}, false, light_red, red},
+        // TRANSLATORS: the second activity's name on its card, broken as the first
+        {"B", words("Number Magic"), {}, true, light_blue, blue},
+        // TRANSLATORS: the third activity's name on its card, broken as the first
+        {"C", words("Apple tree"), {0x1F34E, 0x1F333}, false, light_green, green},
     };
     for (size_t r = 0; r < rows.size(); ++r)
         draw_row(img, ink, card(int(r)), rows[r]);
@@ -120,11 +129,16 @@ Image draw_title(Ink& ink) {
     // Esc: the way out
     const int top = card(cards - 1).y1;
     draw_card(img, card(cards - 1), light_magenta);
-    draw_keycap(img, ink, 10, top + 10, 54, 40, "Esc", 20);
+    // TRANSLATORS: the Escape key's legend as this language's keyboards print it
+    draw_keycap(img, ink, 10, top + 10, 54, 40, words("Esc"), 20);
     TextStyle bye;
     bye.px = 18;
     bye.colours = {magenta};
-    ink.text_centred(img, 112, top + 24, "bye-bye", bye);
+    // TRANSLATORS: beside the Escape key on the title: the key ends the program
+    const std::string farewell = words("bye-bye");
+    // between the key's shadow and the card's white edge, two pixels clear of it
+    bye = ink.fitted({farewell}, bye, 2 * (shown - 8 - 112));
+    ink.text_centred(img, 112, top + 24, farewell, bye);
     ink.emoji(img, 0x1F44B, 96, top + 28, 30);
     return img;
 }

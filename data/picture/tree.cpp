@@ -82,32 +82,39 @@ void draw_meadow(Image& img) {
 // The signboard on a post: the question on top, a framed box where the typed digit appears
 // (the game fills (525, 115)–(575, 165) in yellow and draws the digit there), and plain yellow
 // below, where the hints draw digits at (540, 200) and dots along y = 300.
-void draw_sign(Image& img, Ink& ink) {
+void draw_sign(Image& img, Ink& ink, const Words& words) {
     fill_rect(img, 539, 320, 561, 402, black);
     fill_rect(img, 541, 320, 559, 400, brown);
     fill_round_rect(img, 464, 14, 636, 326, 14, black);
     fill_round_rect(img, 466, 16, 634, 324, 12, brown);
     fill_round_rect(img, 471, 21, 629, 319, 8, yellow);
-    TextStyle words;
-    words.px = 19;
-    words.colours = {blue};
-    ink.text_centred(img, 550, 48, "How many", words);
-    ink.text_centred(img, 550, 70, "apples in", words);
-    ink.text_centred(img, 550, 92, "the tree?", words);
+    TextStyle lettering;
+    lettering.px = 19;
+    lettering.colours = {blue};
+    // TRANSLATORS: on the tree's signboard, above the answer, in up to three short lines
+    const std::string question = words("How many apples in the tree?");
+    const int board = 629 - 471 - 6; // inside the yellow board
+    const std::vector<std::string> lines = ink.balanced_lines(question, lettering, 3, board);
+    lettering = ink.fitted(lines, lettering, board);
+    int baseline = 70 - 11 * (int(lines.size()) - 1);
+    for (const std::string& line : lines) {
+        ink.text_centred(img, 550, baseline, line, lettering);
+        baseline += 22;
+    }
     fill_round_rect(img, 517, 107, 583, 177, 8, blue);
     fill_round_rect(img, 520, 110, 580, 174, 6, yellow);
 }
 
 } // namespace
 
-Image draw_tree(Ink& ink) {
+Image draw_tree(Ink& ink, const Words& words) {
     Image img(640, 480, light_cyan);
     draw_sun(img, 62, 62, 50);
     draw_cloud(img, 90, 200, 22);
     draw_meadow(img);
     draw_trunk(img);
     draw_crown(img);
-    draw_sign(img, ink);
+    draw_sign(img, ink, words);
     return img;
 }
 

@@ -129,19 +129,16 @@ static bool encode(std::u32string_view text, Charset charset, std::string& out) 
 
 int dos_printf(const char* format, ...) {
     const kit::Charset charset = kit::terminal_charset();
-    std::string shown;
     // The translation, where the terminal can show it, is formatted in UTF-8 and shown in the
     // terminal's set; the program's own text is code page 437.
     const std::u32string translated = kit::translated_format(format);
-    const bool translate = !translated.empty() && kit::encode(translated, charset, shown);
-    if (translate) {
-        shown.clear();
-        kit::encode(translated, kit::Charset::utf8, shown);
-    }
+    std::string in_terminal, utf8_format;
+    const bool translate = !translated.empty() && kit::encode(translated, charset, in_terminal);
+    if (translate) kit::encode(translated, kit::Charset::utf8, utf8_format);
     va_list args;
     va_start(args, format);
     char* text = nullptr;
-    int n = vasprintf(&text, translate ? shown.c_str() : format, args);
+    int n = vasprintf(&text, translate ? utf8_format.c_str() : format, args);
     va_end(args);
     if (n < 0) return n;
     std::string out;

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -56,8 +57,11 @@ std::string folder_of_language(std::string_view lang) {
 }
 
 // The folder for a gettext code, empty for English or for none.
-std::string folder_for(std::string_view wanted) {
-    wanted = wanted.substr(0, wanted.find_first_of(".@"));
+std::string folder_for(std::string_view code) {
+    // A browser's tag ("pt-BR") names the country as gettext does after an underscore.
+    std::string tag(code.substr(0, code.find_first_of(".@")));
+    std::replace(tag.begin(), tag.end(), '-', '_');
+    const std::string_view wanted(tag);
     const std::string_view lang = wanted.substr(0, wanted.find('_'));
     if (lang == "en" || lang == "C" || lang == "POSIX") return {};
     for (std::string_view c : {wanted, lang})
@@ -102,7 +106,7 @@ void choose(std::string_view wanted) {
         const size_t colon = wanted.find(':');
         const std::string_view one = wanted.substr(0, colon);
         code = folder_for(one);
-        const std::string_view lang = one.substr(0, one.find_first_of("_.@"));
+        const std::string_view lang = one.substr(0, one.find_first_of("_-.@"));
         if (!code.empty() || lang == "en" || lang == "C" || lang == "POSIX") break;
         wanted = colon == wanted.npos ? std::string_view() : wanted.substr(colon + 1);
     }

@@ -12,11 +12,12 @@ namespace kit {
 // from the environment when first asked for, unless set_language chose one before.
 const std::string& language();
 
-// Chooses a language by a code as gettext writes it ("fr", "pt_BR.UTF-8", "de_AT@euro"): the
-// folder of that code, else of its language part ("de" for "de_AT"), else one of another
-// country of the same language ("pt_BR" for "pt_PT"); English for "en", for "C" or "POSIX", and
-// for a code no folder holds. The folder is looked for, and the catalog loaded, in the current
-// directory when the language is first asked for.
+// Chooses a language by a code as gettext writes it ("fr", "pt_BR.UTF-8", "de_AT@euro"), or as
+// a browser tags it ("pt-BR"), or by a list of them separated by colons (the first that names
+// English or a language here): the folder of that code, else of its language part ("de" for
+// "de_AT"), else one of another country of the same language ("pt_BR" for "pt_PT"); English for
+// "en", for "C" or "POSIX", and for a code no folder holds. The folder is looked for, and the
+// catalog loaded, in the current directory when the language is first asked for.
 void set_language(std::string_view code);
 
 // The code the environment asks for: TOT1_LANGUAGE if set, else what gettext would use:

@@ -27,12 +27,14 @@ add_library(tot1adplug STATIC
 target_include_directories(tot1adplug SYSTEM PUBLIC ${include} ${binio})
 # as AdPlug's own build compiles it
 target_compile_definitions(tot1adplug PRIVATE stricmp=strcasecmp)
-target_compile_options(tot1adplug PRIVATE -w)
+target_compile_options(tot1adplug PRIVATE -w -Oz)
 set_target_properties(tot1adplug PROPERTIES CXX_STANDARD 14) # libbinio keeps `register`
 
 add_executable(tune_render ${PROJECT_SOURCE_DIR}/data/music/render_tune.cpp codecs.cpp)
 target_include_directories(tune_render PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(tune_render PRIVATE tot1adplug)
-target_link_options(tune_render PRIVATE -sMODULARIZE -sEXPORT_NAME=TuneRender
+# small, as the page waits for it: it runs for well under a second
+target_compile_options(tune_render PRIVATE -Oz)
+target_link_options(tune_render PRIVATE -Oz -sMODULARIZE -sEXPORT_NAME=TuneRender
                     -sENVIRONMENT=worker,node -sALLOW_MEMORY_GROWTH -sINVOKE_RUN=0
-                    -sEXPORTED_RUNTIME_METHODS=FS,callMain)
+                    -sEXPORTED_RUNTIME_METHODS=FS,callMain -sDYNAMIC_EXECUTION=0 -sTEXTDECODER=2)

@@ -1,5 +1,6 @@
 // Checks the picture library: its directory, and each picture as a 16-colour PCX that decodes
 // to the right size and content; plus the PCX writer against known bytes and round trips.
+#include "data/picture/layout.h"
 #include "data/picture/pcx.h"
 #include "kit/video/palette.h"
 #include "tests/data/pcx_decode.h"
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -49,13 +51,10 @@ std::map<std::string, Entry> read_directory(const std::vector<uint8_t>& lib) {
     return dir;
 }
 
-class PictureLibrary : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        lib = read_all(std::string(TOT1_RUN_DIR) + "/playtote.gxx");
-        dir = read_directory(lib);
-    }
-    test::Pcx picture(const std::string& name) {
+// A picture library read from its file.
+struct Library {
+    explicit Library(const std::string& path) : bytes(read_all(path)), dir(read_directory(bytes)) {}
+    test::Pcx picture(const std::string& name) const {
         test::Pcx pcx;
         const auto it = dir.find(name);
         if (it == dir.end()) {
@@ -63,12 +62,20 @@ class PictureLibrary : public ::testing::Test {
             return pcx;
         }
         std::string error;
-        EXPECT_TRUE(decode_pcx(&lib[it->second.offset], it->second.size, pcx, error))
+        EXPECT_TRUE(decode_pcx(&bytes[it->second.offset], it->second.size, pcx, error))
             << name << ": " << error;
         return pcx;
     }
-    std::vector<uint8_t> lib;
+    std::vector<uint8_t> bytes;
     std::map<std::string, Entry> dir;
+};
+
+class PictureLibrary : public ::testing::Test {
+  protected:
+    test::Pcx picture(const std::string& name) { return english.picture(name); }
+    const Library english{std::string(TOT1_RUN_DIR) + "/playtote.gxx"};
+    const std::vector<uint8_t>& lib = english.bytes;
+    const std::map<std::string, Entry>& dir = english.dir;
 };
 
 TEST_F(PictureLibrary, DirectoryPointsInsideTheFileWithoutOverlaps) {
@@ -314,6 +321,66 @@ TEST_F(PictureLibrary, AnimalSheetHoldsFiftyDifferentCentredPictures) {
             EXPECT_GT(differ, cell.size() / 10) << "looks like cell " << k;
         }
         cells.push_back(std::move(cell));
+    }
+}
+
+// Each language's picture library: a picture with words differs from English's, and only inside
+// the places its words are drawn in, so that every word stays inside its card, its keycap or
+// its board; the pictures without words are English's, byte for byte.
+TEST_F(PictureLibrary, EachLanguageWritesItsWordsInsideTheirPlaces) {
+    struct Box {
+        int x1, y1, x2, y2; // corners inclusive
+    };
+    std::vector<Box> title;
+    for (int r = 0; r < data::title_layout::cards - 1; ++r) {
+        // right of the key's shadow, inside the white face, above the pictures of the card
+        const data::title_layout::Card c = data::title_layout::card(r);
+        title.push_back({59, c.y1 + 3, c.x2 - 3, c.y2 - 36});
+    }
+    const data::title_layout::Card esc = data::title_layout::card(data::title_layout::cards - 1);
+    title.push_back({14, esc.y1 + 13, 59, esc.y1 + 43});        // the keycap's face
+    title.push_back({67, esc.y1 + 3, esc.x2 - 3, esc.y1 + 29}); // above the waving hand
+    const struct {
+        const char* name;
+        std::vector<Box> places;
+    } worded[] = {
+        {"title.pcx", title},
+        {"tree.pcx", {{471, 21, 629, 106}}}, // the board above the answer's box
+        // between the hands; above the animals; the line at the foot
+        {"byebye.pcx", {{76, 140, 563, 262}, {10, 270, 629, 340}, {0, 448, 639, 479}}},
+    };
+    std::istringstream list(TOT1_LANGUAGE_LIST);
+    for (std::string code; std::getline(list, code, ',');) {
+        SCOPED_TRACE(code);
+        const Library own(std::string(TOT1_RUN_DIR) + "/" + code + "/playtote.gxx");
+        ASSERT_EQ(own.dir.size(), dir.size());
+        for (const auto& w : worded) {
+            SCOPED_TRACE(w.name);
+            const test::Pcx mine = own.picture(w.name), theirs = picture(w.name);
+            ASSERT_EQ(mine.px.size(), theirs.px.size());
+            size_t differ = 0, stray = 0;
+            std::string first;
+            for (int y = 0; y < mine.height; ++y)
+                for (int x = 0; x < mine.width; ++x) {
+                    if (mine.at(x, y) == theirs.at(x, y)) continue;
+                    ++differ;
+                    if (std::none_of(w.places.begin(), w.places.end(),
+                                     [&](Box b) {
+                                         return x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2;
+                                     }) &&
+                        stray++ == 0)
+                        first = std::to_string(x) + "," + std::to_string(y);
+                }
+            EXPECT_EQ(stray, 0u) << "words reach outside their places, first at " << first;
+            EXPECT_GT(differ, 0u) << "the words are English's";
+        }
+        for (const char* name : {"apple.pcx", "keypad.pcx", "animals.pcx"}) {
+            const Entry a = own.dir.at(name), b = dir.at(name);
+            EXPECT_TRUE(
+                a.size == b.size &&
+                std::equal(&own.bytes[a.offset], &own.bytes[a.offset] + a.size, &lib[b.offset]))
+                << name << " differs from English's";
+        }
     }
 }
 

@@ -187,6 +187,8 @@ TEST_F(Language, ChosenFromTheEnvironmentInGettextsOrder) {
         {{{"LANG", "fr/.."}}, ""},
         {{{"TOT1_LANGUAGE", "fr"}, {"LC_ALL", "C"}}, "fr"},
         {{{"TOT1_LANGUAGE", "en"}, {"LANG", "de_DE.UTF-8"}}, ""},
+        {{{"TOT1_LANGUAGE", "pt-BR"}}, "pt_BR"},
+        {{{"TOT1_LANGUAGE", "en-US:fr"}}, ""},
     };
     for (const auto& [env, expected] : cases) {
         std::string shown;

@@ -22,17 +22,21 @@ copy() { # files...: copied into the site; their names in `copied`
 json_list() { printf '"%s", ' "$@" | sed 's/, $//'; }
 copy "$native"/run/playtote.gxx "$native"/run/hed44.gft "$native"/run/123.CMF
 data=$(json_list "${copied[@]}")
-copy "$native"/run/*.voc
-clips=$(json_list "${copied[@]}")
+# the title's clips (its jingle, the answers to A, B and C), which the page fetches first
+copy "$native"/run/{pt,a,b,c}.voc
+title=$(json_list "${copied[@]}")
 own=("${copied[@]}")
+copy $(printf '%s\n' "$native"/run/*.voc | grep -vE '/(pt|a|b|c)\.voc$')
+own+=("${copied[@]}")
+clips=$(json_list "${own[@]}")
 copy "$native"/images/*.exe
 images=$(json_list "${copied[@]}")
 own+=("${copied[@]}")
 copy "$here"/page/tune_worker.js "$web"/kit/worx/tune_render.js "$web"/kit/worx/tune_render.wasm
 renderer=$(json_list "${copied[@]}")
 own+=("${copied[@]}")
-printf '{"data": [%s], "clips": [%s], "images": [%s], "tune": "123.CMF", "renderer": [%s]}\n' \
-    "$data" "$clips" "$images" "$renderer" >"$site"/files.json
+printf '{"data": [%s], "clips": [%s], "title": [%s], "images": [%s], "tune": "123.CMF", "renderer": [%s]}\n' \
+    "$data" "$clips" "$title" "$images" "$renderer" >"$site"/files.json
 cd "$site"
 # The service worker keeps every file but a route's own, which the page asks it to keep as it
 # plays that route, and the largest icon, which only installing the app asks for.

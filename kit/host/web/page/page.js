@@ -331,17 +331,20 @@
     ready = await load(exe);
   }
 
-  // The service worker keeps the route's own files too, for the next visit without a network.
+  // The service worker keeps the site for the next visit without a network, the route's own files
+  // too. It is registered once the page has fetched them, so that its install takes the files
+  // from the browser's cache rather than fetching them a second time beside the page.
   function keepOffline(names) {
     if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js', {scope: './'}).catch(() => {});
     navigator.serviceWorker.ready.then((r) => r.active && r.active.postMessage({keep: names}))
         .catch(() => {});
   }
-  // The tune's rendering, made by the card's player in a worker while the page loads; resolves
-  // once it is written into the program's folder, or once the page has said why it cannot be.
-  function renderTune(cmf) {
+  // The tune's rendering, made by the card's player in the worker from the file CMF brings;
+  // resolves once it is written into the program's folder, or once the page has said why it
+  // cannot be.
+  function renderTune(worker, cmf) {
     return new Promise((resolve) => {
-      const worker = new Worker('tune_worker.js');
       const done = (text) => {
         if (text) say(text);
         worker.terminate();
@@ -366,29 +369,62 @@
     });
   }
 
+  // The voice clips, fetched once Play is ready, so that they share no link with what it waits
+  // for: the title's first, in the second and a half the tune plays alone, then the others; each
+  // is written into the program's folder as it comes (a clip not there yet is silent). Then they
+  // are kept for offline play with the route's other files.
+  async function fetchClips(title, clips, own) {
+    const fetchInto = (names) => Promise.all(names.map(async (name) => {
+      let bytes;
+      try {
+        bytes = await fetchBytes(name);
+      } catch (e) {
+        say('The voice clip ' + name + ' cannot be had from this site: it stays silent.');
+        return;
+      }
+      files.push([name, bytes]);
+      for (const m of [program, ready]) {
+        if (m) m.FS.writeFile('/tot1/' + name, bytes);
+      }
+    }));
+    await fetchInto(title);
+    await fetchInto(clips.filter((name) => !title.includes(name)));
+    keepOffline(own);
+  }
+
   async function boot() {
+    // The program, the largest file, and on the card route the tune renderer start loading at
+    // once, ahead of the files the list names.
+    const site = fetchBytes('tot1.wasm');
+    site.catch(() => {}); // awaited below
+    const worker = speaker ? null : new Worker('tune_worker.js');
     try {
       const list = JSON.parse(new TextDecoder().decode(await fetchBytes('files.json')));
       // the card route speaks the voice clips and plays the tune; the speaker route runs the
-      // clip programs
+      // clip programs, which Play waits for
       const own = speaker ? list.images : list.clips.concat(list.renderer);
-      const fetched = new Map(list.data.concat(speaker ? list.images : list.clips)
+      const fetched = new Map(list.data.concat(speaker ? list.images : [])
                                   .map((name) => [name, fetchBytes(name)]));
       tuneName = speaker ? null : list.tune;
-      const rendered = tuneName && renderTune(fetched.get(tuneName));
-      const [site, kept, data] = await Promise.all([
-        fetchBytes('tot1.wasm'), keptExe(),
+      const rendered = worker && renderTune(worker, fetched.get(tuneName));
+      const [wasm, kept, data] = await Promise.all([
+        site, keptExe(),
         Promise.all([...fetched].map(async ([name, bytes]) => [name, await bytes])),
         prepareAudio(),
       ]);
       files = data;
-      exe = withKeptDate(site, kept);
+      exe = withKeptDate(wasm, kept);
       ready = await load(exe);
       await rendered; // the tune starts with the title
       layout();
       playButton.disabled = false;
-      keepOffline(own);
+      if (speaker) {
+        keepOffline(own);
+      } else {
+        await fetchClips(list.title, list.clips, own);
+      }
     } catch (e) {
+      if (worker) worker.terminate();
       if (e instanceof Missing) {
         say('TOT1 cannot start: the file ' + e.message + ' is missing from this site.');
       } else if (e instanceof Unreachable) {
@@ -500,7 +536,6 @@
 
   // Served over plain HTTP from another machine, the page has no service worker to keep it
   if (!isSecureContext) byId('note').hidden = false;
-  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js', {scope: './'}).catch(() => {});
   if (location.protocol === 'file:') {
     say('TOT1 plays from a web server, not from a file: serve this folder (in TOT1\'s source ' +
         'folder, bash build.sh web-play does) and open the address it gives.');

@@ -237,9 +237,9 @@ check_elf_arch() { # PACKAGE ARCH
 }
 
 # Debian's source packages of AdPlug and libbinio, the versions of the desktop's libraries, which
-# the browser build compiles with emcc: fetched (about 620 kB) through a deb-src entry of the
-# system's own archive, with package lists and a cache of their own (the system's lists stay as
-# they are), and unpacked into build-web-sources/adplug and build-web-sources/libbinio.
+# the browser build compiles with emcc: fetched (about 620 kB) through a deb-src entry made from
+# the system's own archive entries, with package lists and a cache of their own (the system's
+# lists stay as they are), and unpacked into build-web-sources/adplug and .../libbinio.
 web_sources() {
     local dir=$PWD/build-web-sources p name version
     for p in adplug:libadplug-dev libbinio:libbinio-dev; do
@@ -247,8 +247,12 @@ web_sources() {
         version=$(dpkg-query -W -f='${source:Version}' "${p#*:}")
         [ "$(cat "$dir/$name/.version" 2>/dev/null)" = "$version" ] && continue
         mkdir -p "$dir/apt/sources" "$dir/apt/lists/partial" "$dir/apt/cache"
-        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-            >"$dir/apt/sources/debian-src.sources"
+        if [ -f /etc/apt/sources.list.d/debian.sources ]; then # Debian 12's own form
+            sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+                >"$dir/apt/sources/debian-src.sources"
+        else
+            sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$dir/apt/sources/debian-src.list"
+        fi
         local apt=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$dir/apt/sources"
                    -o Dir::State::Lists="$dir/apt/lists" -o Dir::Cache="$dir/apt/cache")
         apt-get "${apt[@]}" update -qq

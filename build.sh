@@ -18,15 +18,17 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libadplug-dev
-          libsndfile1-dev flite libfreetype-dev zlib1g-dev libpng-dev libsdl2-dev
+          libsndfile1-dev flite espeak-ng festival festvox-ru libfreetype-dev zlib1g-dev libpng-dev
+          libsdl2-dev
           fonts-noto-color-emoji fonts-dejavu-core fonts-dejavu-extra xfonts-terminus xvfb xauth
           x11-utils xdotool imagemagick sox locales pocketsphinx pocketsphinx-en-us dpkg-dev fakeroot
           file lintian desktop-file-utils appstream gettext
           clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format)
 
-# The browser build, and the browsers its tests drive.
+# The browser build, and the browsers its tests drive (Firefox plays through PulseAudio).
 web_packages=(emscripten)
-browser_packages=(chromium chromium-driver python3-selenium)
+browser_packages=(chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver
+                  pulseaudio)
 
 # Whether a package is installed for this machine (named with its architecture, as a library may
 # also be installed for another one) or for all.
@@ -236,9 +238,9 @@ check_elf_arch() { # PACKAGE ARCH
 }
 
 # Debian's source packages of AdPlug and libbinio, the versions of the desktop's libraries, which
-# the browser build compiles with emcc: fetched (about 620 kB) through a deb-src entry of the
-# system's own archive, with package lists and a cache of their own (the system's lists stay as
-# they are), and unpacked into build-web-sources/adplug and build-web-sources/libbinio.
+# the browser build compiles with emcc: fetched (about 620 kB) through a deb-src entry made from
+# the system's own archive entries, with package lists and a cache of their own (the system's
+# lists stay as they are), and unpacked into build-web-sources/adplug and .../libbinio.
 web_sources() {
     local dir=$PWD/build-web-sources p name version
     for p in adplug:libadplug-dev libbinio:libbinio-dev; do
@@ -246,8 +248,12 @@ web_sources() {
         version=$(dpkg-query -W -f='${source:Version}' "${p#*:}")
         [ "$(cat "$dir/$name/.version" 2>/dev/null)" = "$version" ] && continue
         mkdir -p "$dir/apt/sources" "$dir/apt/lists/partial" "$dir/apt/cache"
-        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-            >"$dir/apt/sources/debian-src.sources"
+        if [ -f /etc/apt/sources.list.d/debian.sources ]; then # Debian 12's own form
+            sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+                >"$dir/apt/sources/debian-src.sources"
+        else
+            sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$dir/apt/sources/debian-src.list"
+        fi
         local apt=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$dir/apt/sources"
                    -o Dir::State::Lists="$dir/apt/lists" -o Dir::Cache="$dir/apt/cache")
         apt-get "${apt[@]}" update -qq

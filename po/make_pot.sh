@@ -13,7 +13,8 @@ pictures=(data/picture/title.cpp data/picture/tree.cpp data/picture/byebye.cpp)
 raw=$(mktemp)
 words=$(mktemp)
 desktop=$(mktemp)
-trap 'rm -f "$raw" "$words" "$desktop"' EXIT
+launcher=$(mktemp)
+trap 'rm -f "$raw" "$words" "$desktop" "$launcher"' EXIT
 # The sources are code page 437, which xgettext does not know; their one byte past ASCII in a
 # string, the notice's frame, reads as Latin-1's "³" and is taken off below.
 (cd "$src" && xgettext --extract-all --from-code=ISO-8859-1 --no-wrap --add-location=file \
@@ -63,3 +64,7 @@ LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 { sub(/\nmsgid /, "\nmsgctx
 (cd "$src" && xgettext --no-wrap --add-location=file -o "$desktop" packaging/tot1.desktop \
     packaging/tot1.metainfo.xml.in)
 LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 && !/\nmsgid "TOT1"\n/ { print }' "$desktop" >>"$out"
+# The launcher's messages: its help, and each message given to t, die or bad_usage.
+(cd "$src" && xgettext --language=Shell --keyword= --keyword=t --keyword=die --keyword=bad_usage \
+    --add-comments=TRANSLATORS: --no-wrap --add-location=file -o "$launcher" packaging/tot1.in)
+LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 { print }' "$launcher" >>"$out"

@@ -83,7 +83,7 @@ def free_port():
         return s.getsockname()[1]
 
 
-def wait_for_file(path, what, proc, seconds=30):
+def wait_for_file(path, what, proc, log, seconds=30):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         if os.path.exists(path) and os.path.getsize(path):
@@ -92,7 +92,7 @@ def wait_for_file(path, what, proc, seconds=30):
         if proc.poll() is not None:
             break
         time.sleep(0.05)
-    raise RuntimeError('no %s (%s ended with %s)' % (what, proc.args[0], proc.poll()))
+    raise RuntimeError('no %s (%s ended with %s): %s' % (what, proc.args[0], proc.poll(), log()))
 
 
 def stop(proc):
@@ -154,7 +154,7 @@ class Engine:
         self.tap(*self.center(selector))
 
     def log(self):
-        """The browser's own output, for a failure's message."""
+        """The end of what the browser and its helpers wrote, to say why it would not start."""
         path = os.path.join(self.dir, 'browser.log')
         if not os.path.exists(path):
             return ''
@@ -360,9 +360,9 @@ FIREFOX_PREFS = {
 
 
 class Firefox(Engine):
-    """Headless Firefox ESR, with its sound through a PulseAudio null sink of its own: without a
-    sound server its AudioContext never runs. Through that sink a stopped output takes about 1.9 s
-    to run again."""
+    """Headless Firefox ESR, with its sound through a PulseAudio null sink of its own at the page's
+    rate (at another, its output's first start takes 1.9 s, not 0.5 s): without a sound server its
+    AudioContext never runs. Through that sink a stopped output often takes 1.9 s to run again."""
     name = 'firefox'
     quick_output = False
 
@@ -384,7 +384,7 @@ class Firefox(Engine):
                    PULSE_SERVER='unix:' + socket_path, MOZ_CRASHREPORTER_DISABLE='1')
         self.pulse = subprocess.Popen(
             ['pulseaudio', '--daemonize=no', '-n', '--exit-idle-time=-1', '--disable-shm=yes',
-             '--use-pid-file=no', '--load=module-null-sink sink_name=null',
+             '--use-pid-file=no', '--load=module-null-sink sink_name=null rate=48000',
              '--load=module-native-protocol-unix socket=%s auth-anonymous=1' % socket_path],
             env=env, stdout=self.log_file, stderr=subprocess.STDOUT)
         end = time.monotonic() + 20
@@ -405,7 +405,7 @@ class Firefox(Engine):
              profile, '--width', '1000', '--height', '800', 'about:blank'],
             env=env, stdout=self.log_file, stderr=subprocess.STDOUT, start_new_session=True)
         port = wait_for_file(os.path.join(profile, 'MarionetteActivePort'), 'Marionette port',
-                             self.firefox)
+                             self.firefox, self.log)
         self.m = Marionette(int(port))
         self.m.send('WebDriver:NewSession', {'capabilities': {'alwaysMatch': {
             'pageLoadStrategy': 'normal', 'unhandledPromptBehavior': 'dismiss'}}})

@@ -107,10 +107,9 @@ def stop(proc):
 
 class Engine:
     """One browser session, where the name home, when given, is this machine's, as a home
-    network's name would be. Subclasses say what their engine can do: can_hide (a new tab hides
-    the page), quick_output (a stopped audio output runs again within a few tenths of a second),
-    can_name_home (it takes a home name)."""
-    can_hide = True
+    network's name would be. Subclasses say what their engine can do: quick_output (a stopped
+    audio output runs again within a few tenths of a second), can_name_home (it takes a home
+    name)."""
     quick_output = True
     can_name_home = True
 
@@ -202,6 +201,7 @@ class SeleniumEngine(Engine):
         self.driver.set_window_size(width, height)
 
     def hide_for(self, seconds):
+        """Hides the page behind a new tab for a while."""
         first = self.driver.current_window_handle
         self.driver.switch_to.new_window('tab')
         time.sleep(seconds)
@@ -253,10 +253,9 @@ class Chromium(SeleniumEngine):
 
 class WebKit(SeleniumEngine):
     """MiniBrowser has no headless mode: it runs on an Xvfb display of its own. Its driver turns a
-    touch action into mouse events, and a new tab there is a window of its own that leaves the
-    page shown."""
+    touch action into mouse events. A new tab there is a window of its own that leaves the page
+    shown: the page hides while its window is minimised."""
     name = 'webkit'
-    can_hide = False
     can_name_home = False
 
     def __init__(self):
@@ -294,6 +293,12 @@ class WebKit(SeleniumEngine):
 
     def touch_device(self, width, height):
         self.set_window_size(width, height)
+
+    def hide_for(self, seconds):
+        rect = self.driver.get_window_rect()
+        self.driver.minimize_window()
+        time.sleep(seconds)
+        self.driver.set_window_rect(**rect)
 
     def close(self):
         try:

@@ -22,7 +22,7 @@ packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
           libsdl2-dev
           fonts-noto-color-emoji fonts-dejavu-core fonts-dejavu-extra xfonts-terminus xvfb xauth
           x11-utils xdotool imagemagick sox locales pocketsphinx pocketsphinx-en-us dpkg-dev fakeroot
-          file lintian desktop-file-utils appstream gettext
+          file lintian desktop-file-utils appstream gettext po4a
           clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format)
 
 # The browser build, and the browsers its tests drive (Firefox plays through PulseAudio).

@@ -4,10 +4,11 @@
 # start, one TOT1 at a time, and its options. A stand-in TOT1.EXE that records how it was
 # started serves the cases about files and arguments; the real program file serves the cases
 # about the stamp inside it.
-# Usage: launcher_test.sh LAUNCHER REAL_TOT1_EXE
+# Usage: launcher_test.sh LAUNCHER REAL_TOT1_EXE FRENCH_CATALOG
 set -uo pipefail
 launcher=$1
 real_exe=$2
+french_catalog=$3
 # The full-disk case mounts small file systems: where it may (as root), the test runs in a mount
 # namespace of its own, so that nothing stays mounted after it.
 if [ -z "${TOT1_OWN_MOUNTS-}" ] && unshare -m --propagation private true 2>/dev/null; then
@@ -284,6 +285,31 @@ case_language() {
     done
 }
 
+# The launcher's messages in the language the program will speak, from its catalog as the
+# package links it where gettext looks; in English where the terminal is not UTF-8.
+case_messages_in_language() {
+    fresh_install "$fake_exe"
+    cp "$french_catalog" "$data/fr/tot1.mo"
+    mkdir -p "$root/usr/share/locale/fr/LC_MESSAGES"
+    ln -s ../../../games/tot1/fr/tot1.mo "$root/usr/share/locale/fr/LC_MESSAGES/tot1.mo"
+    local envs args expected
+    while IFS='|' read -r envs args expected; do
+        run $envs $args
+        [ "$(head -n 1 "$err")" = "$expected" ] || fail "$envs $args: $(head -n 1 "$err")"
+    done <<'END'
+LC_ALL=C.UTF-8|--language fr --bogus|tot1: option inconnue : --bogus
+LANG=C.UTF-8 TOT1_LANGUAGE=fr_CA.UTF-8|--bogus|tot1: option inconnue : --bogus
+LANG=C.UTF-8 LANGUAGE=de:fr|--language fr --language de|tot1: --language donné deux fois
+LANG=C.UTF-8 LANGUAGE=en:fr|--bogus|tot1: unknown option: --bogus
+LC_ALL=C.UTF-8 TOT1_LANGUAGE=fr HOME=||tot1: HOME n'est pas défini : il n'y a pas de place pour le dossier de TOT1
+LC_ALL=C TOT1_LANGUAGE=fr|--bogus|tot1: unknown option: --bogus
+LC_ALL=C LANGUAGE=fr|--bogus|tot1: unknown option: --bogus
+END
+    run LC_ALL=C.UTF-8 --language fr --help
+    [ $status = 0 ] && grep -q '^Utilisation : tot1 \[--speaker\]' "$out" &&
+        grep -q 'XDG_DATA_HOME/tot1' "$out" || fail "--help in French: $(head -n 1 "$out")"
+}
+
 # The recorder starts in the user's folder, with the file of an export or an import named from
 # where the launcher was started; the lock of a running TOT1 does not hold it up.
 case_recorder() {
@@ -338,7 +364,7 @@ case_upgrade_keeps_stamp() {
 
 cases=(first_start speaker_route xdg_data_home repair reached_through_a_link
        folder_cannot_be_made folder_not_writable full_disk leftovers one_at_a_time options
-       language recorder stamped_copy_kept upgrade_keeps_stamp)
+       language recorder messages_in_language stamped_copy_kept upgrade_keeps_stamp)
 failed=0
 for case_name in "${cases[@]}"; do
     case_failed=0

@@ -19,8 +19,12 @@ dpkg-deb -x "$deb" "$root"
 checksums() { (cd "$root" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 checksums >"$work/unpacked.sum"
 
-desktop=$(echo "$root"/usr/share/applications/*.desktop)
+desktop=$(ls "$root"/usr/share/applications/*.desktop | grep -v '\.record\.desktop$')
+recorder_entry=$(echo "$root"/usr/share/applications/*.record.desktop)
 desktop-file-validate "$desktop" || fail "desktop entry"
+desktop-file-validate "$recorder_entry" || fail "the recorder's desktop entry"
+[ "$(sed -n 's/^Exec=//p' "$recorder_entry")" = "tot1 --record" ] && [ -x "$root/usr/lib/games/tot1/record" ] ||
+    fail "the recorder's desktop entry does not start the recorder"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/as.txt" ||
     fail "metainfo: $(cat "$work/as.txt")"
 # each language the package ships describes the program in the menu, the software centre and

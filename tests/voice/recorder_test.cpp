@@ -15,17 +15,12 @@
 #include "recorder/recorder.h"
 #include "speaker/join.h"
 #include "tests/speaker/measure.h"
+#include "tests/voice/bytes_of.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kit::voice;
-
-std::vector<uint8_t> bytes_of(const std::string& path) {
-    std::vector<uint8_t> b;
-    read_whole(path, b);
-    return b;
-}
 
 class Recorder : public ProgramTest {
   protected:

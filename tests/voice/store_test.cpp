@@ -20,17 +20,12 @@
 #include "kit/worx/worx.h"
 #include "speaker/join.h"
 #include "tests/speaker/measure.h"
+#include "tests/voice/bytes_of.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kit::voice;
-
-std::vector<uint8_t> bytes_of(const std::string& path) {
-    std::vector<uint8_t> b;
-    read_whole(path, b);
-    return b;
-}
 
 // A recorded word: a 330 Hz voice for half a second in a quiet room, as a 48 kHz take.
 Take recorded_word() {
@@ -90,7 +85,8 @@ TEST_F(SavedClip, IsFoundBeforeTheLanguagesAndEnglishesAndRevertedToThem) {
         ASSERT_TRUE(save_clip(folder, "one", take.voc, {1, 2}, why)) << why;
         EXPECT_EQ(kit::dos_resolve("ONE.VOC"), folder + "/one.voc");
         EXPECT_EQ(kit::dos_resolve("one.exe"), folder + "/one.exe");
-        EXPECT_EQ(kit::dos_resolve("two.voc"), "two.voc"); // not recorded: the built-in one
+        EXPECT_EQ(kit::dos_resolve("two.voc"),
+                  kit::dos_resolve_built_in("two.voc")); // not recorded
         revert_clip(folder, "one");
         EXPECT_EQ(kit::dos_resolve("one.voc"), built_in);
         EXPECT_TRUE(kit::dos_resolve("one.exe").empty());

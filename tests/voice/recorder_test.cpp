@@ -82,23 +82,29 @@ TEST_F(Recorder, KeepsTheProcessedTakeAndRefusesABadOneKeepingTheEarlier) {
     EXPECT_EQ(bytes_of("voice/en/one.voc"), voc);
 }
 
-// The window: R records the clip shown (the first), Esc ends.
+// The window, in English and in French: R records the clip shown (the first) into the
+// language's folder, Esc ends.
 TEST_F(Recorder, RecordsFromItsWindow) {
-    microphone(260);
-    bool pressed = false;
-    headless::on_empty_poll([&] {
-        if (!pressed)
-            headless::press(0x1372); // r
-        else if (fs::exists("voice/en/ZERO.voc"))
-            headless::press(0x011B);
-        pressed = true;
-    });
-    char name[] = "record";
-    char* argv[] = {name, nullptr};
-    EXPECT_EQ(headless::run([&] { recorder::recorder_main(1, argv); }), headless::returned);
-    EXPECT_TRUE(fs::exists("voice/en/ZERO.exe"));
-    EXPECT_EQ(headless::pixel(5, 5), 1);     // the blue title bar
-    EXPECT_EQ(headless::pixel(20, 100), 14); // the words on yellow
+    for (const char* lang : {"en", "fr"}) {
+        SCOPED_TRACE(lang);
+        microphone(260);
+        start({.language = lang});
+        const std::string clip = "voice/" + std::string(lang) + "/ZERO";
+        bool pressed = false;
+        headless::on_empty_poll([&] {
+            if (!pressed)
+                headless::press(0x1372); // r
+            else if (fs::exists(clip + ".voc"))
+                headless::press(0x011B);
+            pressed = true;
+        });
+        char name[] = "record";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(headless::run([&] { recorder::recorder_main(1, argv); }), headless::returned);
+        EXPECT_TRUE(fs::exists(clip + ".exe"));
+        EXPECT_EQ(headless::pixel(5, 5), 1);     // the blue title bar
+        EXPECT_EQ(headless::pixel(20, 100), 14); // the words on yellow
+    }
 }
 
 TEST_F(Recorder, ExportThenImportGivesTheSameClipsAndADamagedFileChangesNothing) {

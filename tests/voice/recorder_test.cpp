@@ -82,21 +82,22 @@ TEST_F(Recorder, KeepsTheProcessedTakeAndRefusesABadOneKeepingTheEarlier) {
     EXPECT_EQ(bytes_of("voice/en/one.voc"), voc);
 }
 
-// The window, in English and in French: R records the clip shown (the first) into the
-// language's folder, Esc ends.
-TEST_F(Recorder, RecordsFromItsWindow) {
-    for (const char* lang : {"en", "fr"}) {
+// The window, in English with the keys and in French with taps: R (or a tap on the big button)
+// records the clip shown into the language's folder, Next (a tap on it) moves on, Esc ends.
+TEST_F(Recorder, RecordsFromItsWindowByKeysAndTaps) {
+    for (const bool taps : {false, true}) {
+        const char* lang = taps ? "fr" : "en";
         SCOPED_TRACE(lang);
         microphone(260);
         start({.language = lang});
-        const std::string clip = "voice/" + std::string(lang) + "/ZERO";
-        bool pressed = false;
+        const std::string clip = "voice/" + std::string(lang) + (taps ? "/one" : "/ZERO");
+        int polls = 0;
         headless::on_empty_poll([&] {
-            if (!pressed)
-                headless::press(0x1372); // r
-            else if (fs::exists(clip + ".voc"))
-                headless::press(0x011B);
-            pressed = true;
+            ++polls;
+            if (polls == 1 && taps) headless::click(574, 385); // Next
+            if (polls == 1 && !taps) headless::press(0x1372);  // r
+            if (polls == 2 && taps) headless::click(320, 260); // the record button
+            if (polls > 2 && fs::exists(clip + ".voc")) headless::press(0x011B);
         });
         char name[] = "record";
         char* argv[] = {name, nullptr};

@@ -135,4 +135,25 @@ TEST_F(Recorder, ExportThenImportGivesTheSameClipsAndADamagedFileChangesNothing)
     EXPECT_EQ(bytes_of("voice/en/ZERO.exe"), joinclip(bytes_of("player.exe"), clipblock(zero)));
 }
 
+// Another player.exe (an upgrade; here the same stripped): every language's recorded programs
+// are joined anew from it.
+TEST_F(Recorder, JoinsTheRecordedClipsAnewWithANewPlayer) {
+    microphone(330);
+    recorder::Session s = recorder::open_session();
+    ASSERT_EQ(recorder::record(s), Verdict::kept);
+    std::string why;
+    const std::vector<uint8_t> voc = bytes_of("voice/en/ZERO.voc");
+    ASSERT_TRUE(save_whole("voice/fr/one.voc", voc, false, why));
+    fs::remove("player.exe");
+    ASSERT_EQ(
+        std::system(("strip -o player.exe '" + std::string(TOT1_RUN_DIR) + "/player.exe'").c_str()),
+        0);
+    recorder::Session again = recorder::open_session();
+    recorder::rejoin_all(again);
+    const std::vector<uint8_t> joined = joinclip(bytes_of("player.exe"), clipblock(voc));
+    ASSERT_FALSE(joined.empty());
+    EXPECT_EQ(bytes_of("voice/en/ZERO.exe"), joined);
+    EXPECT_EQ(bytes_of("voice/fr/one.exe"), joined);
+}
+
 } // namespace

@@ -269,6 +269,7 @@
         m.FS.chdir('/tot1');
         for (const [name, bytes] of files) m.FS.writeFile(name, bytes);
         m.FS.writeFile('TOT1.EXE', exeFile(exeBytes));
+        tot1Recorder.fill(m.FS); // the family's own clips, found before the built-in ones
         if (tune) for (const [name, bytes] of tune) m.FS.writeFile(name, bytes);
         if (pc) m.ENV.TOT1_PC = pc;
       }],
@@ -407,8 +408,9 @@
                                   .map((name) => [name, fetchBytes(name)]));
       tuneName = speaker ? null : list.tune;
       const rendered = worker && renderTune(worker, fetched.get(tuneName));
-      const [wasm, kept, data] = await Promise.all([
+      const [wasm, kept, , data] = await Promise.all([
         site, keptExe(),
+        tot1Recorder.load({language: () => '', speaker, instances: () => [program, ready]}),
         Promise.all([...fetched].map(async ([name, bytes]) => [name, await bytes])),
         prepareAudio(),
       ]);

@@ -145,7 +145,7 @@ Verdict record(Session& s) {
     take.resize(std::min(take.size(), longest));
     const Take t = process_take(take.data(), take.size(), capture_rate);
     s.message = verdict_sentence(t.verdict);
-    if (t.verdict == Verdict::kept && !keep(s, clip_name(s), t.voc)) return Verdict::silence;
+    if (t.verdict == Verdict::kept && !keep(s, clip_name(s), t.voc)) return Verdict::not_saved;
     return t.verdict;
 }
 

@@ -80,6 +80,13 @@ TEST_F(Recorder, KeepsTheProcessedTakeAndRefusesABadOneKeepingTheEarlier) {
     setenv("SDL_AUDIODRIVER", "none-here", 1); // no audio driver, so no capture device
     EXPECT_EQ(recorder::record(s), Verdict::no_microphone);
     EXPECT_EQ(bytes_of("voice/en/one.voc"), voc);
+
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    microphone(330);
+    fs::remove_all("voice");
+    std::ofstream("voice") << "a file where the folder belongs";
+    EXPECT_EQ(recorder::record(s), Verdict::not_saved);
+    EXPECT_NE(s.message.find("could not be saved"), s.message.npos) << s.message;
 }
 
 // The window, in English with the keys and in French with taps: R (or a tap on the big button)

@@ -3,6 +3,7 @@
 // and carries the recorded voice to another folder and back through one file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -60,7 +61,12 @@ TEST_F(Recorder, KeepsTheProcessedTakeAndRefusesABadOneKeepingTheEarlier) {
     microphone(330);
     recorder::Session s = recorder::open_session();
     s.clip = 1; // "one"
-    ASSERT_EQ(recorder::record(s), Verdict::kept) << s.message;
+    std::vector<double> heard; // the level shown while it listens: the room, then the word
+    ASSERT_EQ(recorder::record(s, [&](double level) { heard.push_back(level); }), Verdict::kept)
+        << s.message;
+    ASSERT_GE(heard.size(), 8u);
+    EXPECT_LT(heard.front(), 0.1);
+    EXPECT_GT(*std::max_element(heard.begin(), heard.end()), 0.6);
     const std::vector<uint8_t> voc = bytes_of("voice/en/one.voc");
     std::vector<uint8_t> samples;
     uint32_t rate = 0;

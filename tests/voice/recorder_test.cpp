@@ -60,7 +60,7 @@ class Recorder : public ProgramTest {
 TEST_F(Recorder, KeepsTheProcessedTakeAndRefusesABadOneKeepingTheEarlier) {
     microphone(330);
     recorder::Session s = recorder::open_session();
-    s.clip = 1; // "one"
+    s.clip = 1;                // "one"
     std::vector<double> heard; // the level shown while it listens: the room, then the word
     ASSERT_EQ(recorder::record(s, [&](double level) { heard.push_back(level); }), Verdict::kept)
         << s.message;

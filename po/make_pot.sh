@@ -12,7 +12,8 @@ files=(shell/setup.cpp shell/notices.cpp activities/match_board.cpp activities/v
 pictures=(data/picture/title.cpp data/picture/tree.cpp data/picture/byebye.cpp)
 raw=$(mktemp)
 words=$(mktemp)
-trap 'rm -f "$raw" "$words"' EXIT
+page=$(mktemp)
+trap 'rm -f "$raw" "$words" "$page"' EXIT
 # The sources are code page 437, which xgettext does not know; their one byte past ASCII in a
 # string, the notice's frame, reads as Latin-1's "³" and is taken off below.
 (cd "$src" && xgettext --extract-all --from-code=ISO-8859-1 --no-wrap --add-location=file \
@@ -57,3 +58,9 @@ NR == 1 {
     --no-wrap --add-location=file -o "$words" "${pictures[@]}")
 LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 { sub(/\nmsgid /, "\nmsgctxt \"picture\"\nmsgid "); print }' \
     "$words" >>"$out"
+# The page's own words, each given to tr() or N_() in its script, in the context "page".
+(cd "$src" && xgettext --language=JavaScript --keyword= --keyword=tr:1 --keyword=N_ \
+    --add-comments=TRANSLATORS: --from-code=UTF-8 --no-wrap --add-location=file -o "$page" \
+    kit/host/web/page/page.js)
+LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 { sub(/\nmsgid /, "\nmsgctxt \"page\"\nmsgid "); print }' \
+    "$page" >>"$out"

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The site in a real browser: headless Chromium through chromedriver, the site served on
-127.0.0.1. Usage: browser_test.py SITE SESSION TRACE [unittest arguments]: the title expected is
-the last frame of the golden replay TRACE of SESSION before its first key."""
+127.0.0.1. Usage: browser_test.py SITE SESSION TRACE FRENCH_SESSION FRENCH_TRACE [unittest
+arguments]: the title expected is the last frame of the golden replay TRACE of SESSION before its
+first key; in French, the same of FRENCH_TRACE, a replay in French."""
 import functools
 import http.server
 import os
@@ -28,6 +29,7 @@ def settled_title(session, trace):
 
 
 TITLE_HASH = settled_title(sys.argv[2], sys.argv[3])  # the headless host's settled title frame
+FRENCH_TITLE_HASH = settled_title(sys.argv[4], sys.argv[5])
 
 # The canvas as palette indices, hashed as the replays hash the headless host's screen
 # (FNV-1a, 64 bits); null while a pixel is no palette colour.
@@ -368,6 +370,42 @@ class Site(unittest.TestCase):
                                       for n in own + also_kept),
                           'the service worker to keep ' + ', '.join(own + also_kept))
 
+    def test_the_page_plays_and_speaks_in_the_language_asked_for_chosen_or_the_browsers(self):
+        fetched = """return performance.getEntriesByType('resource')
+                       .map((e) => new URL(e.name).pathname.slice(1));"""
+        cover = """return [document.documentElement.lang, document.getElementById('play').textContent,
+                        document.getElementById('language-label').textContent,
+                        document.getElementById('language').selectedOptions[0]?.textContent];"""
+        # French by the address: its words on the cover and its title, its files in place of
+        # English's, and no other language's
+        self.open('?lang=fr')
+        self.wait_for(lambda: self.js(cover) == ['fr', 'Jouer', 'Langue', 'Français'],
+                      'the cover in French')
+        names = self.js(fetched)
+        self.assertTrue({'fr/tot1.mo', 'fr/playtote.gxx', 'fr/hed44.gft'} <= set(names), names)
+        self.assertFalse({'playtote.gxx', 'hed44.gft'} & set(names), names)
+        self.assertEqual([n for n in names if '/' in n and not n.startswith(('fr/', 'icons/'))],
+                         [])
+        self.browser.find_element('id', 'play').click()
+        self.wait_for(lambda: self.screen() == FRENCH_TITLE_HASH, 'the French title')
+        self.wait_for(lambda: {'/fr/tot1.mo', '/fr/words.json', '/pt.voc'} <= set(
+                          sum(self.browser.execute_async_script(CACHES).values(), [])),
+                      'the French files kept for offline play')
+        # English by a code the site lacks; by the browser's tags, the first the site has, a
+        # country's by its language's; a choice on the cover is kept for the next visit
+        for arguments, query, words in [
+                ([], '?lang=xx', ['en', 'Play', 'Language', 'English']),
+                (['--accept-lang=sw,de-AT,fr'], '', ['de', 'Spielen', 'Sprache', 'Deutsch']),
+                (['--accept-lang=pt-BR'], '', ['pt-BR', 'Jogar', 'Idioma', 'Português (Brasil)'])]:
+            self.restart(arguments)
+            self.open(query)
+            self.wait_for(lambda: self.js(cover) == words, ' '.join(words))
+        self.browser.find_element('css selector', '#language option[value="ru"]').click()
+        self.wait_for(lambda: self.js(cover)[:2] == ['ru', 'Играть'], 'the cover in Russian')
+        self.open()
+        self.wait_for(lambda: self.js(cover) == ['ru', 'Играть', 'Язык', 'Русский'],
+                      'the choice kept over the browser\'s')
+
     def test_an_output_that_never_runs_holds_nothing_up(self):
         self.before_each_page(STOPPED_OUTPUT)
         self.play()
@@ -446,4 +484,4 @@ class Site(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[6:], verbosity=2)

@@ -18,15 +18,17 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libadplug-dev
-          libsndfile1-dev flite libfreetype-dev zlib1g-dev libpng-dev libsdl2-dev
+          libsndfile1-dev flite espeak-ng festival festvox-ru libfreetype-dev zlib1g-dev libpng-dev
+          libsdl2-dev
           fonts-noto-color-emoji fonts-dejavu-core fonts-dejavu-extra xfonts-terminus xvfb xauth
           x11-utils xdotool imagemagick sox locales pocketsphinx pocketsphinx-en-us dpkg-dev fakeroot
           file lintian desktop-file-utils appstream gettext
           clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format)
 
-# The browser build, and the browsers its tests drive.
+# The browser build, and the browsers its tests drive (Firefox plays through PulseAudio).
 web_packages=(emscripten)
-browser_packages=(chromium chromium-driver python3-selenium)
+browser_packages=(chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver
+                  pulseaudio)
 
 # Whether a package is installed for this machine (named with its architecture, as a library may
 # also be installed for another one) or for all.

@@ -9,7 +9,7 @@ build=$(cd "$1" && pwd)
 seconds=$2
 shift 2
 names=("$@")
-((${#names[@]})) || names=(pcx gxlib gft romfont voice cmf stamp clip catalog)
+((${#names[@]})) || names=(pcx gxlib gft romfont voice cmf stamp clip catalog voicepack)
 out=$build/fuzz
 mkdir -p "$out/crashes"
 
@@ -18,7 +18,7 @@ mkdir -p "$out/crashes"
 # program's file keep the length of their seeds.
 max_len() {
     case $1 in
-    pcx | gxlib | voice | clip | catalog) echo 4096 ;;
+    pcx | gxlib | voice | clip | catalog | voicepack) echo 4096 ;;
     *) echo 0 ;;
     esac
 }

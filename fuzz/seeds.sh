@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Makes the fuzzers' seed corpora from a build's generated data: a folder a fuzzer.
-# Usage: seeds.sh BUILD_DIR TERMINUS_8x14.pcf.gz OUT_DIR SMALL_PICTURES MAKE_GXLIB
+# Usage: seeds.sh BUILD_DIR TERMINUS_8x14.pcf.gz OUT_DIR SMALL_PICTURES MAKE_GXLIB VOICEPACK_SEED
 set -euo pipefail
 build=$1
 terminus=$2
 out=$3
 small_pictures=$4
 make_gxlib=$5
+voicepack_seed=$6
 run=$build/run
 rm -rf "$out"
-mkdir -p "$out"/{pcx,gxlib,gft,romfont,voice,cmf,stamp,clip,catalog} "$out/small"
+mkdir -p "$out"/{pcx,gxlib,gft,romfont,voice,cmf,stamp,clip,catalog,voicepack} "$out/small"
 
 cp "$build"/data/pictures/*.pcx "$out/pcx/"
 "$small_pictures" "$out/small"
@@ -31,6 +32,7 @@ msgfmt --endianness=big -o "$out/catalog/small-big.mo" "$(dirname "$0")/../tests
 for mo in "$run"/*/tot1.mo; do
     [ -f "$mo" ] && cp "$mo" "$out/catalog/$(basename "$(dirname "$mo")").mo"
 done
+"$voicepack_seed" "$out/voicepack/small.tot1voice"
 
 # The program's file is large: the seeds are the stretch around its stamp, unstamped and stamped.
 marker=$(grep -obUaP '123456\x00' "$run/TOT1.EXE" | head -n 1 | cut -d: -f1)

@@ -12,8 +12,9 @@ files=(shell/setup.cpp shell/notices.cpp activities/match_board.cpp activities/v
 pictures=(data/picture/title.cpp data/picture/tree.cpp data/picture/byebye.cpp)
 raw=$(mktemp)
 words=$(mktemp)
+desktop=$(mktemp)
 page=$(mktemp)
-trap 'rm -f "$raw" "$words" "$page"' EXIT
+trap 'rm -f "$raw" "$words" "$desktop" "$page"' EXIT
 # The sources are code page 437, which xgettext does not know; their one byte past ASCII in a
 # string, the notice's frame, reads as Latin-1's "³" and is taken off below.
 (cd "$src" && xgettext --extract-all --from-code=ISO-8859-1 --no-wrap --add-location=file \
@@ -58,6 +59,11 @@ NR == 1 {
     --no-wrap --add-location=file -o "$words" "${pictures[@]}")
 LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 { sub(/\nmsgid /, "\nmsgctxt \"picture\"\nmsgid "); print }' \
     "$words" >>"$out"
+# The desktop entry's and the metainfo's texts (xgettext's Desktop language and the metainfo's
+# ITS rules), which msgfmt --desktop and --xml put back translated; less the program's name.
+(cd "$src" && xgettext --no-wrap --add-location=file -o "$desktop" packaging/tot1.desktop \
+    packaging/tot1.metainfo.xml.in)
+LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 && !/\nmsgid "TOT1"\n/ { print }' "$desktop" >>"$out"
 # The page's own words, each given to tr() or N_() in its script, in the context "page".
 (cd "$src" && xgettext --language=JavaScript --keyword= --keyword=tr:1 --keyword=N_ \
     --add-comments=TRANSLATORS: --from-code=UTF-8 --no-wrap --add-location=file -o "$page" \

@@ -1,9 +1,12 @@
 // The builder: turns a Creative Voice clip into a sound block (header, samples, guard), the
 // source that places it in a clip program's load image, and the same load image as a program
 // image file, for a parent that runs the player inside itself.
-//   make_sound [--packed] CLIP.voc BLOCK.snd BLOCK.cpp IMAGE
+//   make_sound [--packed] [--capacity BYTES] CLIP.voc BLOCK.snd BLOCK.cpp IMAGE
+// --capacity leaves room after the block for any block of up to BYTES, which a recorded clip's
+// program joined anew puts in its place (speaker/join.h).
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -67,8 +70,14 @@ int main(int argc, char** argv) {
     int a = 1;
     const bool packs = argc > 1 && std::strcmp(argv[1], "--packed") == 0;
     if (packs) ++a;
+    size_t capacity = 0;
+    if (argc - a > 1 && std::strcmp(argv[a], "--capacity") == 0) {
+        capacity = std::strtoul(argv[a + 1], nullptr, 10);
+        a += 2;
+    }
     if (argc - a != 4) {
-        std::fprintf(stderr, "usage: make_sound [--packed] CLIP.voc BLOCK.snd BLOCK.cpp IMAGE\n");
+        std::fprintf(stderr, "usage: make_sound [--packed] [--capacity BYTES] CLIP.voc BLOCK.snd "
+                             "BLOCK.cpp IMAGE\n");
         return 2;
     }
     std::vector<uint8_t> samples;
@@ -83,7 +92,8 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> block = makesoundblock(data, rate, packs);
     std::ofstream(argv[a + 1], std::ios::binary)
         .write(reinterpret_cast<const char*>(block.data()), long(block.size()));
-    const size_t room = packs ? data.size() + 16 : 0; // unpacking doubles the samples in place
+    size_t room = packs ? data.size() + 16 : 0; // unpacking doubles the samples in place
+    if (capacity > block.size() + room) room = capacity - block.size();
     std::ofstream(argv[a + 2]) << placement(argv[a + 1], room);
     const std::vector<uint8_t> image = programimage(block, room);
     std::ofstream(argv[a + 3], std::ios::binary)

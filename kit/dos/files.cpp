@@ -1,8 +1,9 @@
 // DOS file names: looked up in the current directory without regard to case, as DOS did, in the
-// chosen language's folder first.
+// clips the family recorded first, then in the chosen language's folder.
 #include "kit/dos/dos.h"
 #include "kit/dos/update_file.h"
 #include "kit/lang/language.h"
+#include "kit/voice/store.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -43,6 +44,8 @@ static std::string find_in(const std::string& dir, const char* name) {
 std::string dos_resolve(const char* name) {
     if (!is_plain_name(name)) return {};
     const std::string& lang = language();
+    std::string recorded = find_in(voice::voice_folder(lang), name);
+    if (!recorded.empty()) return recorded;
     if (!lang.empty()) {
         std::string own = find_in(lang, name);
         if (!own.empty()) return own;

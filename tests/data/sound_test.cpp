@@ -1,5 +1,6 @@
 // Checks the voice clips (Creative Voice files that libsndfile reads: 8-bit mono at 12048 Hz,
-// one data block) and the background tune (a CMF file that AdPlug plays and loops).
+// one data block), English's and every other language's, and the background tune (a CMF file
+// that AdPlug plays and loops).
 #include <adplug/adplug.h>
 #include <adplug/emuopl.h>
 #include <sndfile.h>
@@ -11,12 +12,33 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
 
+struct ClipCase {
+    const char* name;
+    double min_s, max_s;
+};
+
 std::string run_file(const char* name) {
     return std::string(TOT1_RUN_DIR) + "/" + name;
+}
+
+// The run directory's folders of clips: English's (the run directory itself) and each other
+// language's.
+std::vector<std::string> clip_folders() {
+    std::vector<std::string> folders{std::string(TOT1_RUN_DIR) + "/"};
+    std::istringstream codes(TOT1_VOICE_LANGUAGES);
+    for (std::string code; codes >> code;)
+        folders.push_back(std::string(TOT1_RUN_DIR) + "/" + code + "/");
+    return folders;
+}
+
+// The jingle is one for all languages: only English's folder holds it.
+bool in_folder(const ClipCase& c, const std::string& folder) {
+    return folder == std::string(TOT1_RUN_DIR) + "/" || std::strcmp(c.name, "pt.voc") != 0;
 }
 
 std::vector<uint8_t> read_all(const std::string& path) {
@@ -24,79 +46,83 @@ std::vector<uint8_t> read_all(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct ClipCase {
-    const char* name;
-    double min_s, max_s;
-};
-
-// Every clip the program plays: menu letters, jingle, numbers and praise (a short cheer such as
-// "Hurray!" takes under half a second).
+// Every clip the program plays: menu letters, jingle, numbers and praise (a letter can take a
+// fifth of a second, a short cheer such as "Hurray!" or "Toll!" under half a second).
 const ClipCase all_clips[] = {
-    {"a.voc", 0.3, 1.5},     {"b.voc", 0.3, 1.5},     {"c.voc", 0.3, 1.5},
-    {"pt.voc", 2.5, 3.5},    {"ZERO.voc", 0.3, 1.5},  {"one.voc", 0.3, 1.5},
-    {"two.voc", 0.3, 1.5},   {"three.voc", 0.3, 1.5}, {"four.voc", 0.3, 1.5},
-    {"five.voc", 0.3, 1.5},  {"six.voc", 0.3, 1.5},   {"seven.voc", 0.3, 1.5},
-    {"eight.voc", 0.3, 1.5}, {"nine.voc", 0.3, 1.5},  {"i1gain.voc", 1.5, 4.0},
-    {"j4.voc", 0.4, 3.0},    {"v2.voc", 0.4, 3.0},    {"k2.voc", 0.4, 3.0},
-    {"j6.voc", 0.4, 3.0},    {"v1.voc", 0.4, 3.0},    {"j3.voc", 0.4, 3.0},
-    {"v3.voc", 0.4, 3.0},    {"v4.voc", 0.4, 3.0},    {"v5.voc", 0.4, 3.0},
-    {"v6.voc", 0.4, 3.0},    {"k1.voc", 0.4, 3.0},    {"j5.voc", 0.4, 3.0},
-    {"k3.voc", 0.4, 3.0},    {"k4.voc", 0.4, 3.0},    {"k5.voc", 0.4, 3.0},
+    {"a.voc", 0.2, 1.5},     {"b.voc", 0.2, 1.5},     {"c.voc", 0.2, 1.5},
+    {"pt.voc", 2.5, 3.5},    {"ZERO.voc", 0.2, 1.5},  {"one.voc", 0.2, 1.5},
+    {"two.voc", 0.2, 1.5},   {"three.voc", 0.2, 1.5}, {"four.voc", 0.2, 1.5},
+    {"five.voc", 0.2, 1.5},  {"six.voc", 0.2, 1.5},   {"seven.voc", 0.2, 1.5},
+    {"eight.voc", 0.2, 1.5}, {"nine.voc", 0.2, 1.5},  {"i1gain.voc", 1.5, 4.0},
+    {"j4.voc", 0.3, 3.0},    {"v2.voc", 0.3, 3.0},    {"k2.voc", 0.3, 3.0},
+    {"j6.voc", 0.3, 3.0},    {"v1.voc", 0.3, 3.0},    {"j3.voc", 0.3, 3.0},
+    {"v3.voc", 0.3, 3.0},    {"v4.voc", 0.3, 3.0},    {"v5.voc", 0.3, 3.0},
+    {"v6.voc", 0.3, 3.0},    {"k1.voc", 0.3, 3.0},    {"j5.voc", 0.3, 3.0},
+    {"k3.voc", 0.3, 3.0},    {"k4.voc", 0.3, 3.0},    {"k5.voc", 0.3, 3.0},
 };
 
 TEST(VoiceClips, AreSingleBlockVocFilesOfTheRightLength) {
-    for (const ClipCase& c : all_clips) {
-        SCOPED_TRACE(c.name);
-        // raw layout: header, one sound block at time constant 173, then the terminator
-        const std::vector<uint8_t> raw = read_all(run_file(c.name));
-        ASSERT_GT(raw.size(), 32u);
-        EXPECT_EQ(std::memcmp(raw.data(), "Creative Voice File\x1A", 20), 0);
-        ASSERT_EQ(raw[20] | (raw[21] << 8), 26);
-        EXPECT_EQ(raw[26], 1) << "first block is not sound data";
-        const size_t length = raw[27] | (raw[28] << 8) | (raw[29] << 16);
-        EXPECT_EQ(raw[30], 173) << "time constant";
-        EXPECT_EQ(raw[31], 0) << "not 8-bit PCM";
-        EXPECT_EQ(30 + length + 1, raw.size()) << "more than one block, or no terminator";
-        EXPECT_EQ(raw.back(), 0);
+    for (const std::string& folder : clip_folders())
+        for (const ClipCase& c : all_clips) {
+            if (!in_folder(c, folder)) continue;
+            const std::string path = folder + c.name;
+            SCOPED_TRACE(path);
+            // raw layout: header, one sound block at time constant 173, then the terminator
+            const std::vector<uint8_t> raw = read_all(path);
+            ASSERT_GT(raw.size(), 32u);
+            EXPECT_EQ(std::memcmp(raw.data(), "Creative Voice File\x1A", 20), 0);
+            ASSERT_EQ(raw[20] | (raw[21] << 8), 26);
+            EXPECT_EQ(raw[26], 1) << "first block is not sound data";
+            const size_t length = raw[27] | (raw[28] << 8) | (raw[29] << 16);
+            EXPECT_EQ(raw[30], 173) << "time constant";
+            EXPECT_EQ(raw[31], 0) << "not 8-bit PCM";
+            EXPECT_EQ(30 + length + 1, raw.size()) << "more than one block, or no terminator";
+            EXPECT_EQ(raw.back(), 0);
 
-        SF_INFO info{};
-        SNDFILE* f = sf_open(run_file(c.name).c_str(), SFM_READ, &info);
-        ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-        std::vector<double> s(size_t(info.frames));
-        sf_read_double(f, s.data(), info.frames);
-        sf_close(f);
-        EXPECT_EQ(info.samplerate, 12048);
-        EXPECT_EQ(info.channels, 1);
-        EXPECT_EQ(info.format, SF_FORMAT_VOC | SF_FORMAT_PCM_U8);
-        const double seconds = double(info.frames) / info.samplerate;
-        EXPECT_GE(seconds, c.min_s);
-        EXPECT_LE(seconds, c.max_s);
-        double peak = 0;
-        for (double v : s)
-            peak = std::max(peak, std::abs(v));
-        EXPECT_GT(peak, 0.8) << "clip is not loud enough";
-        double energy = 0;
-        for (double v : s)
-            energy += v * v;
-        EXPECT_GT(std::sqrt(energy / double(s.size())), 0.08) << "a click, not a sound";
-        // quiet lead-in and lead-out, so that the clip starts and ends without a click
-        for (size_t i = 0; i < 200 && i < s.size(); ++i) {
-            EXPECT_LT(std::abs(s[i]), 0.02) << "sample " << i;
-            EXPECT_LT(std::abs(s[s.size() - 1 - i]), 0.02) << "sample from end " << i;
+            SF_INFO info{};
+            SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+            ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+            std::vector<double> s(size_t(info.frames));
+            sf_read_double(f, s.data(), info.frames);
+            sf_close(f);
+            EXPECT_EQ(info.samplerate, 12048);
+            EXPECT_EQ(info.channels, 1);
+            EXPECT_EQ(info.format, SF_FORMAT_VOC | SF_FORMAT_PCM_U8);
+            const double seconds = double(info.frames) / info.samplerate;
+            EXPECT_GE(seconds, c.min_s);
+            EXPECT_LE(seconds, c.max_s);
+            double peak = 0;
+            for (double v : s)
+                peak = std::max(peak, std::abs(v));
+            EXPECT_GT(peak, 0.8) << "clip is not loud enough";
+            double energy = 0;
+            for (double v : s)
+                energy += v * v;
+            EXPECT_GT(std::sqrt(energy / double(s.size())), 0.08) << "a click, not a sound";
+            // quiet lead-in and lead-out, so that the clip starts and ends without a click
+            for (size_t i = 0; i < 200 && i < s.size(); ++i) {
+                EXPECT_LT(std::abs(s[i]), 0.02) << "sample " << i;
+                EXPECT_LT(std::abs(s[s.size() - 1 - i]), 0.02) << "sample from end " << i;
+            }
         }
-    }
 }
 
-// A phrase given twice would give two byte-identical recordings (speech is deterministic).
+// A phrase given twice in a language would give two byte-identical recordings (speech is
+// deterministic).
 TEST(VoiceClips, EveryClipIsADifferentSound) {
-    std::vector<std::vector<uint8_t>> seen;
-    for (const ClipCase& c : all_clips) {
-        std::vector<uint8_t> samples = read_all(run_file(c.name));
-        ASSERT_GT(samples.size(), 32u) << c.name;
-        samples.erase(samples.begin(), samples.begin() + 32); // header and block head
-        for (size_t k = 0; k < seen.size(); ++k)
-            EXPECT_NE(samples, seen[k]) << c.name << " sounds like " << all_clips[k].name;
-        seen.push_back(std::move(samples));
+    for (const std::string& folder : clip_folders()) {
+        std::vector<std::vector<uint8_t>> seen;
+        std::vector<const char*> names;
+        for (const ClipCase& c : all_clips) {
+            if (!in_folder(c, folder)) continue;
+            std::vector<uint8_t> samples = read_all(folder + c.name);
+            ASSERT_GT(samples.size(), 32u) << folder << c.name;
+            samples.erase(samples.begin(), samples.begin() + 32); // header and block head
+            for (size_t k = 0; k < seen.size(); ++k)
+                EXPECT_NE(samples, seen[k]) << folder << c.name << " sounds like " << names[k];
+            seen.push_back(std::move(samples));
+            names.push_back(c.name);
+        }
     }
 }
 

@@ -23,6 +23,13 @@ desktop=$(echo "$root"/usr/share/applications/*.desktop)
 desktop-file-validate "$desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/as.txt" ||
     fail "metainfo: $(cat "$work/as.txt")"
+# each language the package ships describes the program in the menu and the software centre
+for folder in "$root"/usr/share/games/tot1/*/; do
+    code=$(basename "$folder")
+    grep -q "^Comment\[$code\]=" "$desktop" || fail "the desktop entry lacks $code"
+    grep -q "<summary xml:lang=\"$code\">" "$root"/usr/share/metainfo/*.metainfo.xml ||
+        fail "the metainfo lacks $code"
+done
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 for size in 16 32 48 64 128 256; do
     png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png

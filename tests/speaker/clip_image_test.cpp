@@ -99,8 +99,10 @@ size_t frame_at(uint64_t ms) {
 
 TEST(ClipImages, HoldTheLoadImagesOfTheNativeClipPrograms) {
     int seen = 0;
-    for (const auto& entry : fs::directory_iterator(TOT1_IMAGE_DIR)) {
-        const fs::path name = entry.path().filename();
+    // English's images, and each other language's in its folder
+    for (const auto& entry : fs::recursive_directory_iterator(TOT1_IMAGE_DIR)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path name = fs::relative(entry.path(), TOT1_IMAGE_DIR);
         SCOPED_TRACE(name.string());
         const std::vector<uint8_t> image = read_file(entry.path());
         ASSERT_GE(image.size(), kit::image_header_size);
@@ -112,7 +114,6 @@ TEST(ClipImages, HoldTheLoadImagesOfTheNativeClipPrograms) {
         EXPECT_TRUE(image_memory(image) == native);
         ++seen;
     }
-    EXPECT_EQ(seen, int(std::distance(fs::directory_iterator(TOT1_IMAGE_DIR), {})));
     EXPECT_GT(seen, 0);
 }
 
@@ -233,7 +234,8 @@ TEST_F(ClipImagesInside, ABrokenProgramDoesNotStartAndTheNextOnePlays) {
 
 TEST_F(ClipImagesInside, TheWholeProgramPlaysThemAndEndsWhileOnePlays) {
     for (const auto& entry : fs::directory_iterator(TOT1_IMAGE_DIR))
-        put_image(entry.path().filename());
+        if (entry.is_regular_file()) // English's, not the other languages' folders
+            put_image(entry.path().filename());
     // Escape at the menu, then at the farewell.
     auto escape_when_asked = [] {
         headless::on_empty_poll([] { headless::press(kit::key_escape); });

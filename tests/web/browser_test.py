@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""The site in a real browser: headless Chromium through chromedriver, the site served on
-127.0.0.1. Usage: browser_test.py SITE SESSION TRACE FRENCH_SESSION FRENCH_TRACE [unittest
-arguments]: the title expected is the last frame of the golden replay TRACE of SESSION before its
-first key; in French, the same of FRENCH_TRACE, a replay in French."""
+"""The site in a real browser engine (engines.py), served on 127.0.0.1. Usage: browser_test.py
+ENGINE SITE SESSION TRACE FRENCH_SESSION FRENCH_TRACE [unittest arguments]: the title expected is
+the last frame of the golden replay TRACE of SESSION before its first key; in French, the same of
+FRENCH_TRACE, a replay in French."""
 import functools
 import http.server
 import os
@@ -13,11 +13,9 @@ import threading
 import time
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
+import engines
 
-SITE = sys.argv[1]
+ENGINE, SITE = sys.argv[1:3]
 
 
 def settled_title(session, trace):
@@ -28,8 +26,8 @@ def settled_title(session, trace):
     return [h for ms, _, h in frames if int(ms) < first_key][-1]
 
 
-TITLE_HASH = settled_title(sys.argv[2], sys.argv[3])  # the headless host's settled title frame
-FRENCH_TITLE_HASH = settled_title(sys.argv[4], sys.argv[5])
+TITLE_HASH = settled_title(sys.argv[3], sys.argv[4])  # the headless host's settled title frame
+FRENCH_TITLE_HASH = settled_title(sys.argv[5], sys.argv[6])
 
 # The canvas as palette indices, hashed as the replays hash the headless host's screen
 # (FNV-1a, 64 bits); null while a pixel is no palette colour.
@@ -48,34 +46,7 @@ for (let k = 0; k < d.length; k += 4) {
 return h.toString(16).padStart(16, '0');
 """
 
-# Records the loudest sample the page sends its audio output, and the loudest of its first second:
-# through the worklet's port, or written by the script processor that stands in for it.
-AUDIO_PEAK = """
-window.tot1Peak = 0;
-window.tot1FirstSecondPeak = 0;
-let sent = 0;
-function heard(samples) {
-  for (const s of samples) {
-    window.tot1Peak = Math.max(window.tot1Peak, Math.abs(s));
-    if (sent++ < 48000) window.tot1FirstSecondPeak = window.tot1Peak;
-  }
-}
-const post = MessagePort.prototype.postMessage;
-MessagePort.prototype.postMessage = function (data, ...rest) {
-  if (data instanceof Float32Array) heard(data);
-  return post.call(this, data, ...rest);
-};
-const processing = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
-Object.defineProperty(ScriptProcessorNode.prototype, 'onaudioprocess', {
-  get() { return processing.get.call(this); },
-  set(handler) {
-    processing.set.call(this, (e) => {
-      handler(e);
-      heard(e.outputBuffer.getChannelData(0));
-    });
-  },
-});
-"""
+
 
 # An audio output that never runs, as in a browser with no sound device: asked to, it stays
 # suspended.
@@ -105,9 +76,48 @@ caches.keys().then(async (names) => {
 """
 
 
-class Quiet(http.server.SimpleHTTPRequestHandler):
+class Served(http.server.SimpleHTTPRequestHandler):
+    """A folder, each page in it with the engines' probe and the test's scripts for every page
+    (scripts) ahead of its own."""
+    scripts = []
+
+    def do_GET(self):
+        path = self.path.split('?')[0]
+        page = self.translate_path(path)
+        if os.path.isdir(page):
+            page = os.path.join(page, 'index.html')
+        if path.endswith('/' + engines.PROBE_NAME):
+            self.answer('\n'.join([engines.PROBE] + Served.scripts), 'text/javascript')
+        elif os.path.basename(page) == 'index.html' and os.path.isfile(page):
+            with open(page) as f:
+                self.answer(engines.with_probe(f.read()), 'text/html')
+        else:
+            super().do_GET()
+
+    def answer(self, text, kind):
+        body = text.encode()
+        self.send_response(200)
+        self.send_header('Content-Type', kind + '; charset=utf-8')
+        self.send_header('Content-Length', str(len(body)))
+        self.send_header('Cache-Control', 'no-store')
+        self.end_headers()
+        self.wfile.write(body)
+
     def log_message(self, *args):
         pass
+
+
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):  # a browser that went away
+            super().handle_error(request, client_address)
+
+
+def serve(directory):
+    """A server of the folder on 127.0.0.1, in a thread of its own, and its address."""
+    server = Server(('127.0.0.1', 0), functools.partial(Served, directory=directory))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, 'http://127.0.0.1:%d/' % server.server_address[1]
 
 
 def gap(a, b):
@@ -120,14 +130,6 @@ def overlap(a, b):
     return gap(a, b) < 0
 
 
-def serve(directory):
-    """A server of the folder on 127.0.0.1, in a thread of its own, and its address."""
-    handler = functools.partial(Quiet, directory=directory)
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server, 'http://127.0.0.1:%d/' % server.server_address[1]
-
-
 class Site(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -137,33 +139,28 @@ class Site(unittest.TestCase):
     def tearDownClass(cls):
         cls.server.shutdown()
 
-    def setUp(self, arguments=()):
-        self.profile = tempfile.mkdtemp(prefix='tot1-chromium-')
-        options = webdriver.ChromeOptions()
-        options.binary_location = '/usr/bin/chromium'
-        for a in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1000,800',
-                  '--user-data-dir=' + self.profile, *arguments]:
-            options.add_argument(a)
-        self.browser = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
-        self.before_each_page(AUDIO_PEAK)
+    def setUp(self):
+        Served.scripts = []
+        self.engine = engines.start(ENGINE)
+        self.errors_expected = False
 
-    def restart(self, arguments=()):
-        """A fresh browser, with the given arguments."""
-        self.tearDown()
-        self.setUp(arguments)
-
-    def before_each_page(self, script):
-        self.browser.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': script})
+    def restart(self, **options):
+        """A fresh browser, with the engine's options."""
+        self.engine.quit()
+        self.engine = engines.start(ENGINE, **options)
 
     def tearDown(self):
-        self.browser.quit()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        try:
+            if not self.errors_expected:
+                self.assertEqual(self.engine.errors(), [], 'errors reported on the page')
+        finally:
+            self.engine.quit()
 
     def js(self, script, *args):
-        return self.browser.execute_script(script, *args)
+        return self.engine.js(script, *args)
 
     def open(self, query='', url=None):
-        self.browser.get((url or self.url) + query)
+        self.engine.get((url or self.url) + query)
         self.wait_for(lambda: not self.js("return document.getElementById('play').disabled"),
                       'the Play button to be ready')
 
@@ -174,10 +171,13 @@ class Site(unittest.TestCase):
             if value:
                 return value
             time.sleep(0.1)
-        self.fail('waited in vain for ' + what)
+        self.fail('waited in vain for %s; the page reported %s' % (what, self.engine.errors()))
 
     def screen(self):
         return self.js(SCREEN_HASH)
+
+    def message(self):
+        return self.js("return document.getElementById('message').textContent")
 
     def settled(self, seconds=20):
         """The screen's hash once it has not changed for a second."""
@@ -192,24 +192,17 @@ class Site(unittest.TestCase):
             time.sleep(0.1)
         self.fail('the screen did not settle')
 
-    def message(self):
-        return self.js("return document.getElementById('message').textContent")
-
     def play(self, query=''):
         self.open(query)
-        self.browser.find_element('id', 'play').click()
+        self.engine.click_on('#play')
         self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title')
         time.sleep(4)  # keys and taps while the title's jingle plays are thrown away
 
-    def keys(self, text):
-        ActionChains(self.browser).send_keys(text).perform()
-
-    def tap_screen(self, x, y):
-        """A tap at a point of the 640×480 screen, through the canvas's place on the page."""
-        canvas = self.browser.find_element('id', 'screen')
-        w, h = canvas.size['width'], canvas.size['height']
-        ActionChains(self.browser).move_to_element_with_offset(
-            canvas, int((x + 0.5) * w / 640 - w / 2), int((y + 0.5) * h / 480 - h / 2)).click().perform()
+    def screen_point(self, x, y):
+        """Where a point of the 640×480 screen lies on the page."""
+        r = self.js("return document.getElementById('screen').getBoundingClientRect().toJSON()")
+        return (int(r['x'] + (x + 0.5) * r['width'] / 640),
+                int(r['y'] + (y + 0.5) * r['height'] / 480))
 
     def until_taken(self, press, check, what, tries=8):
         """Presses until check holds within 3 s of a press."""
@@ -222,71 +215,90 @@ class Site(unittest.TestCase):
                 time.sleep(0.1)
         self.fail('%d presses in vain for %s' % (tries, what))
 
-    def strip(self, label):
-        return self.browser.find_element(
-            'xpath', "//div[@id='strip']/button[text()='%s']" % label)
+    def rect(self, selector):
+        return self.js('return document.querySelector(arguments[0]).getBoundingClientRect()'
+                       '.toJSON()', selector)
+
+    def shown(self, selector):
+        return self.js('return document.querySelector(arguments[0]).checkVisibility()', selector)
 
     def test_play_gesture_shows_the_headless_hosts_title_with_the_tune_heard(self):
         self.play()
-        self.assertFalse(self.js("return document.getElementById('cover').checkVisibility()"))
+        self.assertFalse(self.shown('#cover'))
         # the program's first second and a half is the tune alone, ahead of the title
         self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'sound')
         self.assertGreater(self.js('return window.tot1FirstSecondPeak'), 0.05)
 
+    def test_a_finger_on_play_starts_the_program_and_its_sound(self):
+        """Play pressed by a finger, on a tablet with no keyboard: the tune is heard, and after
+        the title's jingle the finger's tap on the A card is taken. WebKit's driver turns a touch
+        into mouse events, so there this is a mouse's press."""
+        self.engine.touch_device(1024, 768)
+        self.open()
+        self.engine.tap_on('#play')
+        self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title')
+        self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'the tune to be heard')
+        self.until_taken(lambda: self.engine.tap(*self.screen_point(320, 165)),
+                         lambda: self.screen() != TITLE_HASH, 'the A card')
+
     def test_b_by_key_the_strips_digit_answers_and_its_esc_goes_back(self):
         self.play('?keys')
-        self.assertEqual(self.strip('Esc').accessible_name, 'Esc')
-        self.keys('b')
+        esc = '#strip button[data-code="Escape"]'
+        self.assertEqual(self.engine.label(esc), 'Esc')
+        self.engine.keys('b')
         board = self.settled()
         self.assertNotEqual(board, TITLE_HASH)
         # A press while the program speaks is flushed before it reads the answer: press again
         # until it is taken.
-        self.until_taken(self.strip('5').click, lambda: self.screen() != board, 'the answer')
-        self.until_taken(self.strip('Esc').click, lambda: self.screen() == TITLE_HASH,
+        self.until_taken(lambda: self.engine.click_on('#strip button[data-code="Digit5"]'),
+                         lambda: self.screen() != board, 'the answer')
+        self.until_taken(lambda: self.engine.click_on(esc), lambda: self.screen() == TITLE_HASH,
                          'the title again')
 
     def test_a_by_a_tap_on_its_card(self):
         self.play()
-        self.tap_screen(320, 165)  # the A card of the title picture
+        self.engine.click(*self.screen_point(320, 165))  # the A card of the title picture
         self.assertNotEqual(self.settled(), TITLE_HASH)
         self.assertEqual(self.js('return document.fullscreenElement'), None)
 
     def test_the_strip_beside_or_under_never_covers_the_picture(self):
         for size in [(1000, 600), (600, 1000), (1280, 720), (700, 700)]:
-            self.browser.set_window_size(*size)
+            self.engine.set_window_size(*size)
             self.open('?keys')
-            strip = self.browser.find_element('id', 'strip').rect
-            canvas = self.browser.find_element('id', 'screen').rect
+            strip, canvas = self.rect('#strip'), self.rect('#screen')
             apart = (strip['x'] >= canvas['x'] + canvas['width'] - 1 or
                      strip['y'] >= canvas['y'] + canvas['height'] - 1)
             self.assertTrue(apart, 'at %s the strip %s covers the picture %s' % (size, strip, canvas))
             self.assertAlmostEqual(canvas['width'] * 3, canvas['height'] * 4, delta=4)
             # the full-screen control, a drawing and no font's glyph, beside the strip's keys;
             # Esc further from the digits than they are from one another, in a colour of its own
-            full = self.browser.find_element('id', 'full')
-            self.assertTrue(full.is_displayed() and full.text == '')
-            keys = {b.text: b for b in self.browser.find_elements('css selector', '#strip button')}
-            self.assertFalse([k for k, b in keys.items() if overlap(full.rect, b.rect)], size)
-            self.assertGreater(gap(keys['0'].rect, keys['Esc'].rect),
-                               2 * gap(keys['9'].rect, keys['0'].rect), size)
-            colour = lambda k: keys[k].value_of_css_property('background-color')
-            self.assertNotEqual(colour('Esc'), colour('0'))
-        self.browser.set_window_size(1000, 800)
+            self.assertTrue(self.shown('#full'))
+            self.assertEqual(self.js("return document.getElementById('full').innerText"), '')
+            keys = {k['text']: k for k in self.js("""
+                return [...document.querySelectorAll('#strip button')].map((b) => ({
+                  text: b.innerText, rect: b.getBoundingClientRect().toJSON(),
+                  colour: getComputedStyle(b).backgroundColor}));""")}
+            full = self.rect('#full')
+            self.assertFalse([k for k, b in keys.items() if overlap(full, b['rect'])], size)
+            self.assertGreater(gap(keys['0']['rect'], keys['Esc']['rect']),
+                               2 * gap(keys['9']['rect'], keys['0']['rect']), size)
+            self.assertNotEqual(keys['Esc']['colour'], keys['0']['colour'])
+        self.engine.set_window_size(1000, 800)
         self.open()
-        self.assertFalse(self.browser.find_element('id', 'strip').is_displayed())
+        self.assertFalse(self.shown('#strip'))
 
     def test_a_reload_keeps_the_stamp(self):
         self.play()
-        self.keys('\ue00c')  # Escape: the farewell
+        self.engine.keys('\ue00c')  # Escape: the farewell
         self.wait_for(lambda: self.screen() not in (None, TITLE_HASH), 'the farewell')
         time.sleep(1)
-        self.keys(' ')
+        self.engine.keys(' ')
         self.wait_for(lambda: self.js("return !document.getElementById('ending').hidden"),
                       'the exit notice')
         notice = self.js("return document.getElementById('notice').textContent").split('\n')
         self.assertTrue(notice and all(len(line) == 76 for line in notice if line), notice)
-        self.assertEqual([e for e in self.browser.get_log('browser') if e['level'] == 'SEVERE'], [])
-        self.keys('\ue007')  # Enter: as Play again
+        self.assertEqual(self.engine.errors(), [])
+        self.engine.keys('\ue007')  # Enter: as Play again
         self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title again')
         stamp = """
         const done = arguments[arguments.length - 1];
@@ -309,19 +321,17 @@ class Site(unittest.TestCase):
         """
         d = time.localtime()
         today = [d.tm_year, d.tm_mday, d.tm_mon]
-        self.wait_for(lambda: self.browser.execute_async_script(stamp) == today, 'the stamp')
-        self.browser.refresh()
+        self.wait_for(lambda: self.engine.js_async(stamp) == today, 'the stamp')
+        self.engine.reload()
         self.open()
-        self.assertEqual(self.browser.execute_async_script(stamp), today)
+        self.assertEqual(self.engine.js_async(stamp), today)
 
     def test_a_hidden_page_stops_the_clock_and_goes_on_where_it_was(self):
+        if not self.engine.can_hide:
+            self.skipTest('a new tab of this browser leaves the page shown')
         self.open()
-        self.browser.find_element('id', 'play').click()
-        first = self.browser.current_window_handle
-        self.browser.switch_to.new_window('tab')
-        time.sleep(3)
-        self.browser.close()
-        self.browser.switch_to.window(first)
+        self.engine.click_on('#play')
+        self.engine.hide_for(3)
         self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title')
         # the program's 1.5 s before the title's first frame did not pass while hidden: a clock
         # that ran on draws it at about 1.5 s, hidden or not; this one after the 3 s hidden and
@@ -330,18 +340,20 @@ class Site(unittest.TestCase):
 
     def test_the_speaker_route_plays_the_jingle_program_a_key_stops_it_and_b_is_heard(self):
         self.open('?speaker')
-        self.browser.find_element('id', 'play').click()
+        self.engine.click_on('#play')
         self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'the jingle to be heard')
         time.sleep(0.8)  # past the player's calibration, which a key does not end
         self.assertNotEqual(self.screen(), TITLE_HASH)  # the title is drawn after the jingle
         pressed = time.monotonic()
-        self.keys('x')
+        self.engine.keys('x')
         self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title')
         # over 2 s of the jingle were left (4 s to the title without the key)
         self.assertLess(time.monotonic() - pressed, 2.5)
+        if not self.engine.quick_output:
+            self.skipTest("this output starts too late to hear B's clip once it has stopped")
         time.sleep(2)  # the output has stopped: no program holds it
         self.js('window.tot1Peak = 0')
-        self.keys('b')
+        self.engine.keys('b')
         self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, "B's clip program heard")
 
     def test_each_route_fetches_its_own_files_and_keeps_them_for_offline_play(self):
@@ -366,8 +378,7 @@ class Site(unittest.TestCase):
             self.open(query)
             self.wait_for(lambda: all(n in self.js(fetched) for n in own), 'the route\'s files')
             self.assertEqual([n for n in self.js(fetched) if n.endswith(tuple(other))], [])
-            self.wait_for(lambda: all(n in self.browser.execute_async_script(kept)
-                                      for n in own + also_kept),
+            self.wait_for(lambda: all(n in self.engine.js_async(kept) for n in own + also_kept),
                           'the service worker to keep ' + ', '.join(own + also_kept))
 
     def test_the_page_plays_and_speaks_in_the_language_asked_for_chosen_or_the_browsers(self):
@@ -377,7 +388,7 @@ class Site(unittest.TestCase):
                         document.getElementById('language-label').textContent,
                         document.getElementById('language').selectedOptions[0]?.textContent];"""
         # French by the address: its words on the cover and its title, its files in place of
-        # English's, and no other language's
+        # English's, and no other language's; played, they are kept for offline play
         self.open('?lang=fr')
         self.wait_for(lambda: self.js(cover) == ['fr', 'Jouer', 'Langue', 'Français'],
                       'the cover in French')
@@ -386,43 +397,49 @@ class Site(unittest.TestCase):
         self.assertFalse({'playtote.gxx', 'hed44.gft'} & set(names), names)
         self.assertEqual([n for n in names if '/' in n and not n.startswith(('fr/', 'icons/'))],
                          [])
-        self.browser.find_element('id', 'play').click()
+        self.engine.click_on('#play')
         self.wait_for(lambda: self.screen() == FRENCH_TITLE_HASH, 'the French title')
         self.wait_for(lambda: {'/fr/tot1.mo', '/fr/words.json', '/pt.voc'} <= set(
-                          sum(self.browser.execute_async_script(CACHES).values(), [])),
+                          sum(self.engine.js_async(CACHES).values(), [])),
                       'the French files kept for offline play')
-        # English by a code the site lacks; by the browser's tags, the first the site has, a
-        # country's by its language's; a choice on the cover is kept for the next visit
-        for arguments, query, words in [
-                ([], '?lang=xx', ['en', 'Play', 'Language', 'English']),
-                (['--accept-lang=sw,de-AT,fr'], '', ['de', 'Spielen', 'Sprache', 'Deutsch']),
-                (['--accept-lang=pt-BR'], '', ['pt-BR', 'Jogar', 'Idioma', 'Português (Brasil)'])]:
-            self.restart(arguments)
+        # English by a code the site lacks; by the browser's languages, the first the site has,
+        # a country's by its language's
+        for query, browser, words in [
+                ('?lang=xx', ['de'], ['en', 'Play', 'Language', 'English']),
+                ('', ['sw', 'de-AT', 'fr'], ['de', 'Spielen', 'Sprache', 'Deutsch']),
+                ('', ['pt-BR'], ['pt-BR', 'Jogar', 'Idioma', 'Português (Brasil)'])]:
+            Served.scripts = ["Object.defineProperty(navigator, 'languages', {get: () => %s});"
+                              % browser]
             self.open(query)
             self.wait_for(lambda: self.js(cover) == words, ' '.join(words))
-        self.browser.find_element('css selector', '#language option[value="ru"]').click()
+        # a choice on the cover plays at once and is kept over the browser's for the next visit
+        self.js("""const picker = document.getElementById('language');
+                   picker.value = 'ru';
+                   picker.dispatchEvent(new Event('change'));""")
         self.wait_for(lambda: self.js(cover)[:2] == ['ru', 'Играть'], 'the cover in Russian')
         self.open()
         self.wait_for(lambda: self.js(cover) == ['ru', 'Играть', 'Язык', 'Русский'],
                       'the choice kept over the browser\'s')
 
     def test_an_output_that_never_runs_holds_nothing_up(self):
-        self.before_each_page(STOPPED_OUTPUT)
+        Served.scripts.append(STOPPED_OUTPUT)
         self.play()
-        self.until_taken(lambda: self.keys('b'), lambda: self.screen() != TITLE_HASH,
+        self.until_taken(lambda: self.engine.keys('b'), lambda: self.screen() != TITLE_HASH,
                          'Vevuzi Vivor')
         self.assertNotEqual(self.settled(), TITLE_HASH)
         self.assertEqual(self.js('return window.tot1Context.state'), 'suspended')
         self.assertEqual(self.js('return window.tot1Peak'), 0)
 
     def test_over_plain_http_from_another_name_sound_plays_and_a_line_says_what_needs_https(self):
+        if not self.engine.can_name_home:
+            self.skipTest('this browser cannot be given a name for this machine')
         # a name not this machine's, as a home network's: no secure context, so no AudioWorklet
-        self.restart(['--host-resolver-rules=MAP tot1.home 127.0.0.1'])
+        self.restart(home='tot1.home')
         self.open(url=self.url.replace('127.0.0.1', 'tot1.home'))
         self.assertEqual(self.js('return [isSecureContext, "serviceWorker" in navigator]'),
                          [False, False])
-        self.assertIn('HTTPS', self.browser.find_element('id', 'note').text)
-        self.browser.find_element('id', 'play').click()
+        self.assertIn('HTTPS', self.js("return document.getElementById('note').innerText"))
+        self.engine.click_on('#play')
         self.wait_for(lambda: self.js('return window.tot1Peak') > 0.05, 'sound')
 
     def test_the_service_worker_keeps_to_its_own_folder_and_caches(self):
@@ -436,8 +453,8 @@ class Site(unittest.TestCase):
         self.addCleanup(server.shutdown)
         site = url + 'tot1/'
         before = {'other app': True, 'tot1 %sother/ 1' % url: True, 'tot1 %s 0' % site: False}
-        self.browser.get(url + 'other/')
-        self.browser.execute_async_script("""
+        self.engine.get(url + 'other/')
+        self.engine.js_async("""
         const done = arguments[arguments.length - 1];
         Promise.all(arguments[0].map(async (n) => (await caches.open(n)).put(
             '/other/app.js', new Response('app')))).then(done);
@@ -447,41 +464,42 @@ class Site(unittest.TestCase):
         const done = arguments[arguments.length - 1];
         navigator.serviceWorker.ready.then((r) => done(r.scope));
         """
-        self.assertEqual(self.browser.execute_async_script(registration), site)
-        self.wait_for(lambda: not any(n in self.browser.execute_async_script(CACHES)
+        self.assertEqual(self.engine.js_async(registration), site)
+        self.wait_for(lambda: not any(n in self.engine.js_async(CACHES)
                                       for n, kept in before.items() if not kept),
                       'its own old cache to go')
-        after = self.browser.execute_async_script(CACHES)
+        after = self.engine.js_async(CACHES)
         for name, kept in before.items():
             self.assertEqual(after.get(name), ['/other/app.js'] if kept else None, name)
         self.assertIn('/tot1/tot1.wasm', sum(after.values(), []))
 
     def test_the_page_says_what_to_do_offline_or_opened_as_a_file(self):
+        self.errors_expected = True  # the browser reports the fetches that find no server
         server, url = serve(SITE)
         self.open(url=url)
-        self.wait_for(lambda: 'pt.voc' in str(self.browser.execute_async_script(CACHES)),
+        self.wait_for(lambda: 'pt.voc' in str(self.engine.js_async(CACHES)),
                       'the card route kept')
         server.shutdown()
         server.server_close()
-        self.browser.get(url + '?speaker')  # its clip programs not kept yet
+        self.engine.get(url + '?speaker')  # its clip programs not kept yet
         self.wait_for(lambda: 'once while online' in self.message(), 'a word of going online')
-        self.browser.get('file://' + os.path.abspath(SITE) + '/index.html')
+        self.engine.get('file://' + os.path.abspath(SITE) + '/index.html')
         self.wait_for(lambda: 'bash build.sh web-play' in self.message(),
                       'a word of serving the folder')
 
     def test_a_missing_file_is_named_on_the_page(self):
+        self.errors_expected = True  # the browser reports the failed fetch
         for n, name in enumerate(['pt.voc', 'tune_render.wasm', 'tot1.wasm']):
             if n:  # a fresh browser, with none of the files the last one kept
                 self.restart()
             hidden = os.path.join(SITE, name)
             os.rename(hidden, hidden + '.away')
             try:
-                self.browser.get(self.url)
-                self.wait_for(lambda: name in self.js(
-                    "return document.getElementById('message').textContent"), 'a word of ' + name)
+                self.engine.get(self.url)
+                self.wait_for(lambda: name in self.message(), 'a word of ' + name)
             finally:
                 os.rename(hidden + '.away', hidden)
 
 
 if __name__ == '__main__':
-    unittest.main(argv=[sys.argv[0]] + sys.argv[6:], verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[7:], verbosity=2)

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 TEST(VocRead, EveryClipAsLibsndfileReadsIt) {
     int clips = 0;
-    for (const auto& entry : fs::directory_iterator(TOT1_RUN_DIR)) {
+    // English's clips and each other language's, in its folder
+    for (const auto& entry : fs::recursive_directory_iterator(TOT1_RUN_DIR)) {
         if (entry.path().extension() != ".voc") continue;
         ++clips;
         const std::string path = entry.path().string();

@@ -399,9 +399,11 @@ class Site(unittest.TestCase):
                          [])
         self.engine.click_on('#play')
         self.wait_for(lambda: self.screen() == FRENCH_TITLE_HASH, 'the French title')
-        self.wait_for(lambda: {'/fr/tot1.mo', '/fr/words.json', '/pt.voc'} <= set(
+        # its own clips, and English's jingle, which it lacks
+        self.wait_for(lambda: {'/fr/tot1.mo', '/fr/words.json', '/fr/a.voc', '/pt.voc'} <= set(
                           sum(self.engine.js_async(CACHES).values(), [])),
                       'the French files kept for offline play')
+        self.assertNotIn('a.voc', self.js(fetched))
         # English by a code the site lacks; by the browser's languages, the first the site has,
         # a country's by its language's
         for query, browser, words in [

@@ -23,6 +23,7 @@ copy() { # files...: copied into the site; their names in `copied`
 json_list() { printf '"%s", ' "$@" | sed 's/, $//'; }
 copy "$native"/run/playtote.gxx "$native"/run/hed44.gft "$native"/run/123.CMF
 data=$(json_list "${copied[@]}")
+played=("${copied[@]}") # a language may have its own of these
 # the title's clips (its jingle, the answers to A, B and C), which the page fetches first
 copy "$native"/run/{pt,a,b,c}.voc
 title=$(json_list "${copied[@]}")
@@ -40,11 +41,11 @@ languages=$(/usr/bin/python3 "$here"/site_languages.py "$native"/run "$native"/i
 printf '{"data": [%s], "clips": [%s], "title": [%s], "images": [%s], "tune": "123.CMF", "renderer": [%s], "languages": %s}\n' \
     "$data" "$clips" "$title" "$images" "$renderer" "$languages" >"$site"/files.json
 cd "$site"
-# The service worker keeps every file but a route's own and a language's, which the page asks it
-# to keep as it plays that route in that language, and the largest icon, which only installing
-# the app asks for.
+# The service worker keeps every file but a route's own, the data files and a language's, which
+# the page asks it to keep as it plays that route in that language, and the largest icon, which
+# only installing the app asks for.
 kept=$(find . -type f ! -name sw.js ! -path './*/*' -o -path './icons/*' | sed 's|^\./||' | sort |
-    grep -vxF -e icons/tot1-512.png "${own[@]/#/-e}")
+    grep -vxF -e icons/tot1-512.png "${own[@]/#/-e}" "${played[@]/#/-e}")
 version=$(find . -type f ! -name sw.js | sort | xargs sha256sum | sha256sum | cut -c1-16)
 list=$( (echo "./"; echo "$kept") | sed 's/.*/"&"/' | paste -sd, -)
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" "$here"/page/sw.js >sw.js

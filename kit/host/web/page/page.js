@@ -509,10 +509,10 @@
           theirs[kind].filter((n) => !list[kind].includes(n)).map((n) => language + '/' + n));
       const [data, clips, images] = ['data', 'clips', 'images'].map(of);
       // the card route speaks the voice clips and plays the tune; the speaker route runs the
-      // clip programs, which Play waits for; a language's files are kept as its route's
+      // clip programs, which Play waits for; the data files, English's or a language's, are kept
+      // as the route's
       const own = (speaker ? images : clips.concat(list.renderer))
-                      .concat(language ? data.filter((n) => n.startsWith(language + '/')) : [])
-                      .concat(language ? [language + '/words.json'] : []);
+                      .concat(data, language ? [language + '/words.json'] : []);
       const fetched = new Map(data.concat(speaker ? images : [])
                                   .map((name) => [name, fetchBytes(name)]));
       tuneName = speaker ? null : list.tune;

@@ -64,9 +64,14 @@ LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 { sub(/\nmsgid /, "\nmsgctx
 (cd "$src" && xgettext --no-wrap --add-location=file -o "$desktop" packaging/tot1.desktop \
     packaging/tot1.metainfo.xml.in)
 LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 && !/\nmsgid "TOT1"\n/ { print }' "$desktop" >>"$out"
-# The page's own words, each given to tr() or N_() in its script, in the context "page".
+# The page's own words, each given to tr() or N_() in its script, and its manifest's
+# description, in the context "page".
 (cd "$src" && xgettext --language=JavaScript --keyword= --keyword=tr:1 --keyword=N_ \
     --add-comments=TRANSLATORS: --from-code=UTF-8 --no-wrap --add-location=file -o "$page" \
     kit/host/web/page/page.js)
 LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 { sub(/\nmsgid /, "\nmsgctxt \"page\"\nmsgid "); print }' \
     "$page" >>"$out"
+# The web app's description, which the site's manifest for each language carries.
+description=$(sed -n 's/^ *"description": "\(.*\)",$/\1/p' "$src"/kit/host/web/page/manifest.webmanifest)
+printf '#. TRANSLATORS: the description of the web app, as a browser shows it on installing it\n#: kit/host/web/page/manifest.webmanifest\nmsgctxt "page"\nmsgid "%s"\nmsgstr ""\n\n' \
+    "$description" >>"$out"

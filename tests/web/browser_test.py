@@ -384,14 +384,26 @@ class Site(unittest.TestCase):
     def test_the_page_plays_and_speaks_in_the_language_asked_for_chosen_or_the_browsers(self):
         fetched = """return performance.getEntriesByType('resource')
                        .map((e) => new URL(e.name).pathname.slice(1));"""
-        cover = """return [document.documentElement.lang, document.getElementById('play').textContent,
-                        document.getElementById('language-label').textContent,
-                        document.getElementById('language').selectedOptions[0]?.textContent];"""
+        cover = """const byId = (id) => document.getElementById(id);
+                   return [document.documentElement.lang, byId('play').textContent,
+                           byId('language-label').textContent,
+                           byId('language').selectedOptions[0]?.textContent];"""
         # French by the address: its words on the cover and its title, its files in place of
         # English's, and no other language's; played, they are kept for offline play
         self.open('?lang=fr')
         self.wait_for(lambda: self.js(cover) == ['fr', 'Jouer', 'Langue', 'Français'],
                       'the cover in French')
+        # the app a parent installs from here starts in French, described in French
+        app = self.engine.js_async("""
+        const done = arguments[arguments.length - 1];
+        const link = document.querySelector('link[rel=manifest]').href;
+        fetch(link).then((r) => r.json()).then(async (m) => done([
+            new URL(m.start_url, link).href, new URL(m.scope, link).href, m.description,
+            await Promise.all(m.icons.map(async (i) => (await fetch(new URL(i.src, link))).ok))]));
+        """)
+        self.assertEqual(app[:2], [self.url + '?lang=fr', self.url])
+        self.assertIn('apprentissage', app[2])
+        self.assertEqual(set(app[3]), {True})
         names = self.js(fetched)
         self.assertTrue({'fr/tot1.mo', 'fr/playtote.gxx', 'fr/hed44.gft'} <= set(names), names)
         self.assertFalse({'playtote.gxx', 'hed44.gft'} & set(names), names)

@@ -129,6 +129,10 @@
     byId('full').setAttribute('aria-label', tr('Full screen'));
     byId('full').title = tr('Full screen');
     byId('language-label').textContent = tr('Language');
+    // the app a parent installs starts in this language, described in it
+    if (language) {
+      document.querySelector('link[rel=manifest]').href = language + '/manifest.webmanifest';
+    }
   }
   // The cover's choice of the languages, each named in itself; a choice plays after a reload.
   function offerLanguages(languages) {
@@ -511,8 +515,8 @@
       // the card route speaks the voice clips and plays the tune; the speaker route runs the
       // clip programs, which Play waits for; the data files, English's or a language's, are kept
       // as the route's
-      const own = (speaker ? images : clips.concat(list.renderer))
-                      .concat(data, language ? [language + '/words.json'] : []);
+      const own = (speaker ? images : clips.concat(list.renderer)).concat(data);
+      if (language) own.push(language + '/words.json', language + '/manifest.webmanifest');
       const fetched = new Map(data.concat(speaker ? images : [])
                                   .map((name) => [name, fetchBytes(name)]));
       tuneName = speaker ? null : list.tune;

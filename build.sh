@@ -18,11 +18,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libadplug-dev
-          libsndfile1-dev flite espeak-ng festival festvox-ru libfreetype-dev zlib1g-dev libpng-dev
-          libsdl2-dev
+          libsndfile1-dev flite espeak-ng festival festvox-ru festvox-itapc16k
+          libfreetype-dev zlib1g-dev libpng-dev libsdl2-dev
           fonts-noto-color-emoji fonts-dejavu-core fonts-dejavu-extra xfonts-terminus xvfb xauth
           x11-utils xdotool imagemagick sox locales pocketsphinx pocketsphinx-en-us dpkg-dev fakeroot
-          file lintian desktop-file-utils appstream gettext
+          file lintian desktop-file-utils appstream gettext po4a
           clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format)
 
 # The browser build, and the browsers its tests drive (Firefox plays through PulseAudio).
@@ -226,7 +226,9 @@ check_elf_arch() { # PACKAGE ARCH
     arm64) want=183 ;;
     armhf) want=40 ;;
     esac
-    for f in "$tree"/usr/lib/games/tot1/*; do
+    local programs
+    mapfile -t programs < <(find "$tree"/usr/lib/games/tot1 -type f) # each language's folder too
+    for f in "${programs[@]}"; do
         machine=$(od -An -tu2 -j18 -N2 "$f" | tr -d ' ')
         if [ "$machine" != "$want" ]; then
             rm -rf "$tree"

@@ -13,8 +13,10 @@ pictures=(data/picture/title.cpp data/picture/tree.cpp data/picture/byebye.cpp)
 raw=$(mktemp)
 words=$(mktemp)
 desktop=$(mktemp)
+launcher=$(mktemp)
+manual=$(mktemp)
 page=$(mktemp)
-trap 'rm -f "$raw" "$words" "$desktop" "$page"' EXIT
+trap 'rm -f "$raw" "$words" "$desktop" "$launcher" "$manual" "$page"' EXIT
 # The sources are code page 437, which xgettext does not know; their one byte past ASCII in a
 # string, the notice's frame, reads as Latin-1's "³" and is taken off below.
 (cd "$src" && xgettext --extract-all --from-code=ISO-8859-1 --no-wrap --add-location=file \
@@ -64,6 +66,27 @@ LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 { sub(/\nmsgid /, "\nmsgctx
 (cd "$src" && xgettext --no-wrap --add-location=file -o "$desktop" packaging/tot1.desktop \
     packaging/tot1.metainfo.xml.in)
 LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 && !/\nmsgid "TOT1"\n/ { print }' "$desktop" >>"$out"
+# The launcher's messages: its help, and each message given to t, die or bad_usage.
+(cd "$src" && xgettext --language=Shell --keyword= --keyword=t --keyword=die --keyword=bad_usage \
+    --add-comments=TRANSLATORS: --no-wrap --add-location=file -o "$launcher" packaging/tot1.in)
+LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 { print }' "$launcher" >>"$out"
+# The manual page's texts, by po4a, which puts them back translated; less those that are markup
+# alone (an option's name, a path) and the program's name.
+(cd "$src" && po4a-updatepo -f man -M UTF-8 -m packaging/tot1.6 -p "$manual" --package-name TOT1 \
+    >/dev/null) # it says only that it is deprecated
+LC_ALL=C awk '
+BEGIN { RS = ""; ORS = "\n\n" }
+NR > 1 {
+    if (!match($0, /msgid "([^"]|\\")*"(\n"([^"]|\\")*")*/)) next
+    id = substr($0, RSTART + 6, RLENGTH - 6)
+    gsub(/"\n"/, "", id)
+    id = substr(id, 2, length(id) - 2)
+    words = id
+    gsub(/[BI]<[^>]*>/, "", words)
+    if (words !~ /[A-Za-z][A-Za-z]/ || id == "TOT1" || id == "tot1") next
+    gsub(/packaging\/tot1\.6:[0-9]+/, "packaging/tot1.6")
+    print
+}' "$manual" >>"$out"
 # The page's own words, each given to tr() or N_() in its script, and its manifest's
 # description, in the context "page".
 (cd "$src" && xgettext --language=JavaScript --keyword= --keyword=tr:1 --keyword=N_ \

@@ -2,8 +2,9 @@
 # data/voice/<code>/clips.tsv, spoken by that language's voice (the one Whisper hears best of the
 # candidates bench/voices/measure.py compares), then levelled and made into a clip exactly as the
 # English clips are. Included from data/CMakeLists.txt after TOT1_VOICE_LEVEL, TOT1_VOICE_RATE and
-# make_voc; the clips join TOT1_LANGUAGE_FILES (made by tot1_data) and TOT1_LANGUAGE_CLIPS (each
-# gets its clip program in speaker/).
+# make_voc; the clips join TOT1_LANGUAGE_FILES (made by tot1_data), TOT1_LANGUAGE_CLIPS (each gets
+# its clip program in speaker/) and TOT1_LANGUAGE_CLIPS<code> (installed into the language's
+# folder).
 find_program(TOT1_ESPEAK_NG espeak-ng REQUIRED)
 find_program(TOT1_TEXT2WAVE text2wave REQUIRED)
 find_program(TOT1_ICONV iconv REQUIRED)
@@ -61,6 +62,7 @@ function(tot1_language code engine voice)
       COMMENT "Speaking ${code}/${name}.voc"
       VERBATIM)
     set_property(GLOBAL APPEND PROPERTY TOT1_LANGUAGE_CLIPS ${voc})
+    set_property(GLOBAL APPEND PROPERTY TOT1_LANGUAGE_CLIPS${code} ${voc})
     set_property(GLOBAL APPEND PROPERTY TOT1_LANGUAGE_FILES ${voc})
   endforeach()
 endfunction()
@@ -71,7 +73,7 @@ tot1_language(es espeak-ng es -s 130)
 tot1_language(fr espeak-ng fr-fr -s 130)
 tot1_language(de espeak-ng de -s 130)
 tot1_language(pt_BR espeak-ng pt-br)
-tot1_language(it espeak-ng it)
+tot1_language(it festival pc_diphone ENCODING ISO-8859-1)
 tot1_language(ru festival msu_ru_nsh_clunits)
 tot1_language(pl espeak-ng pl -s 130)
 tot1_language(nl espeak-ng nl -s 130)

@@ -43,10 +43,12 @@ int dos_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 namespace kit {
 
-// The path of the file that matches `name` without regard to case (an exact match first): in
-// the chosen language's folder ("fr/one.voc") if it has one, else in the current directory;
-// empty when there is none.
+// The path of the file that matches `name` without regard to case (an exact match first): a
+// clip the family recorded for the chosen language ("voice/fr/one.voc"), else in the language's
+// folder ("fr/one.voc") if it has one, else in the current directory; empty when there is none.
 std::string dos_resolve(const char* name);
+// The same without the recorded clips: the file that comes with TOT1.
+std::string dos_resolve_built_in(const char* name);
 
 // fopen of a DOS name in the current directory; "rb+" works on the file in memory and
 // replaces it whole when closed after a change.

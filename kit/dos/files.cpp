@@ -43,9 +43,14 @@ static std::string find_in(const std::string& dir, const char* name) {
 
 std::string dos_resolve(const char* name) {
     if (!is_plain_name(name)) return {};
-    const std::string& lang = language();
-    std::string recorded = find_in(voice::voice_folder(lang), name);
+    std::string recorded = find_in(voice::voice_folder(language()), name);
     if (!recorded.empty()) return recorded;
+    return dos_resolve_built_in(name);
+}
+
+std::string dos_resolve_built_in(const char* name) {
+    if (!is_plain_name(name)) return {};
+    const std::string& lang = language();
     if (!lang.empty()) {
         std::string own = find_in(lang, name);
         if (!own.empty()) return own;

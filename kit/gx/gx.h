@@ -3,6 +3,7 @@
 // code: 0 for success, negative for an error (see the gx_error values).
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 // Kit error codes.
 enum : int16_t {
@@ -131,5 +132,11 @@ struct GxLive {
     int buffers, images, sprites;
 };
 GxLive gx_live();
+
+// Text that is not the program's (a recorded clip's words in the chosen language), in UTF-8:
+// drawn at (x, y) by the current font's alignment, as TXPUTSTRING draws; its width in pixels.
+// Both fail (gxERR_BADARG, −1) when the current font lacks one of its characters.
+int16_t put_utf8_text(std::string_view text, int16_t x, int16_t y);
+int utf8_text_width(std::string_view text);
 
 } // namespace kit

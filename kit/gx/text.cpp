@@ -254,3 +254,33 @@ int16_t TXWRAPSTRING(const char* text, int16_t* mx, int16_t* my) {
     pace_fill(p.target, p.written);
     return gxSUCCESS;
 }
+
+namespace {
+
+// The characters of a UTF-8 text in the current font; false when the font lacks one.
+bool utf8_in_font(std::string_view text, const kit::gx::Font*& font, std::u32string& out) {
+    font = kit::gx::font_of(kit::gx::current);
+    if (!font) return false;
+    for (size_t at = 0; at < text.size();) {
+        const uint32_t c = kit::next_code_point(text, at);
+        if (font->slot_of(c) < 0) return false;
+        out += char32_t(c);
+    }
+    return true;
+}
+
+} // namespace
+
+int16_t kit::put_utf8_text(std::string_view text, int16_t x, int16_t y) {
+    const gx::Font* font = nullptr;
+    std::u32string shown;
+    if (!utf8_in_font(text, font, shown)) return gxERR_BADARG;
+    return gx::put_text(shown, x, y);
+}
+
+int kit::utf8_text_width(std::string_view text) {
+    const gx::Font* font = nullptr;
+    std::u32string shown;
+    if (!utf8_in_font(text, font, shown)) return -1;
+    return gx::text_width(*font, shown);
+}

@@ -11,7 +11,7 @@ namespace kit::voice {
 std::string_view verdict_sentence(Verdict v) {
     switch (v) {
     case Verdict::kept:
-        return "Kept. Press Play to hear it.";
+        return "Kept: this take is used from now on. Play back hears it again.";
     case Verdict::silence:
         return "Only silence was heard. Speak closer to the microphone.";
     case Verdict::clipped:

@@ -84,10 +84,13 @@ static const OnReset voice_reset_hook(voice_reset);
 // Cuts any clip still playing, then decodes the named file and starts it. Volume 255 plays the
 // samples unscaled; another value v scales each sample's distance from the mid level by v/256.
 int16_t PlayVOCFile(const char* name, int16_t volume) {
+    return kit::play_voc_path(name ? kit::dos_resolve(name) : std::string(), volume);
+}
+
+int16_t kit::play_voc_path(const std::string& path, int16_t volume) {
     using namespace kit;
     voice_stop();
     if (!attached) return result(WorxResult::no_output);
-    const std::string path = name ? dos_resolve(name) : std::string();
     if (path.empty()) return result(WorxResult::not_found);
     const int scale = volume == 255 ? 256 : std::clamp<int>(volume, 0, 255);
     std::vector<float> samples;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a build for another architecture makes must be what the amd64 build makes: the data of the
-# run directory, the 8x14 font table, the icons and the clip programs' sound blocks byte for byte,
-# and the samples the clip player sends out on every machine of the PC model.
+# run directory (each language's folder too), the 8x14 font table, the icons and the clip
+# programs' sound blocks byte for byte, and the samples the clip player sends out on every machine
+# of the PC model.
 # Usage: same_as_amd64.sh AMD64_BUILD_DIR OTHER_BUILD_DIR [EMULATOR...]
 set -euo pipefail
 ref=$1
@@ -29,7 +30,7 @@ same_files() { # folder below both build directories, file patterns
     done
     ((found)) || fail "nothing like $* in $ref/$dir"
 }
-same_files run '*.gxx' '*.gft' '*.voc' '*.CMF'
+same_files run '*.gxx' '*.gft' '*.voc' '*.CMF' '*/*.gxx' '*/*.gft' '*/*.voc'
 same_files speaker/blocks '*.snd'
 same_files data rom_font_8x14.cpp
 same_files icons '*/apps/*.png'

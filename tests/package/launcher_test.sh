@@ -4,10 +4,11 @@
 # start, one TOT1 at a time, and its options. A stand-in TOT1.EXE that records how it was
 # started serves the cases about files and arguments; the real program file serves the cases
 # about the stamp inside it.
-# Usage: launcher_test.sh LAUNCHER REAL_TOT1_EXE
+# Usage: launcher_test.sh LAUNCHER REAL_TOT1_EXE FRENCH_CATALOG
 set -uo pipefail
 launcher=$1
 real_exe=$2
+french_catalog=$3
 # The full-disk case mounts small file systems: where it may (as root), the test runs in a mount
 # namespace of its own, so that nothing stays mounted after it.
 if [ -z "${TOT1_OWN_MOUNTS-}" ] && unshare -m --propagation private true 2>/dev/null; then
@@ -23,7 +24,7 @@ games=$root/usr/games
 lib=$root/usr/lib/games/tot1
 data=$root/usr/share/games/tot1
 log=$work/started.txt
-installed_files=(one.exe two.exe a.voc hed44.gft playtote.gxx fr)
+installed_files=(one.exe two.exe record a.voc hed44.gft playtote.gxx fr)
 
 fresh_install() { # TOT1.EXE to install
     rm -rf "$root" "$work/home" "$log"
@@ -31,6 +32,9 @@ fresh_install() { # TOT1.EXE to install
     install -m 755 "$launcher" "$games/tot1"
     cp "$1" "$lib/TOT1.EXE"
     for f in one.exe two.exe; do printf '#!/bin/sh\n' >"$lib/$f" && chmod 755 "$lib/$f"; done
+    # the recorder: TOT1.EXE's stand-in that also leaves a mark of its own
+    { cat "$fake_exe" && printf 'touch "$TOT1_TEST_LOG.recorder"\n'; } >"$lib/record"
+    chmod 755 "$lib/record"
     for f in a.voc hed44.gft playtote.gxx; do printf '%s' "$f" >"$data/$f"; done
     mkdir -p "$data/fr" && printf 'catalog' >"$data/fr/tot1.mo"
     chmod -R a+rX "$root" "$work/home"
@@ -66,7 +70,7 @@ run() {
     local envs=(HOME="$work/home" PATH=/usr/bin:/bin TOT1_TEST_LOG="$log"
                 SDL_VIDEODRIVER=none SDL_AUDIODRIVER=none)
     while [ $# -gt 0 ] && [[ $1 == *=* ]]; do envs+=("$1") && shift; done
-    rm -f "$log" "$log.language"
+    rm -f "$log" "$log.language" "$log.recorder"
     env -i "${envs[@]}" "${as_user[@]}" "$games/tot1" "$@" >"$out" 2>"$err"
     status=$?
 }
@@ -281,6 +285,55 @@ case_language() {
     done
 }
 
+# The launcher's messages in the language the program will speak, from its catalog as the
+# package links it where gettext looks; in English where the terminal is not UTF-8.
+case_messages_in_language() {
+    fresh_install "$fake_exe"
+    cp "$french_catalog" "$data/fr/tot1.mo"
+    mkdir -p "$root/usr/share/locale/fr/LC_MESSAGES"
+    ln -s ../../../games/tot1/fr/tot1.mo "$root/usr/share/locale/fr/LC_MESSAGES/tot1.mo"
+    local envs args expected
+    while IFS='|' read -r envs args expected; do
+        run $envs $args
+        [ "$(head -n 1 "$err")" = "$expected" ] || fail "$envs $args: $(head -n 1 "$err")"
+    done <<'END'
+LC_ALL=C.UTF-8|--language fr --bogus|tot1: option inconnue : --bogus
+LANG=C.UTF-8 TOT1_LANGUAGE=fr_CA.UTF-8|--bogus|tot1: option inconnue : --bogus
+LANG=C.UTF-8 LANGUAGE=de:fr|--language fr --language de|tot1: --language donné deux fois
+LANG=C.UTF-8 LANGUAGE=en:fr|--bogus|tot1: unknown option: --bogus
+LC_ALL=C.UTF-8 TOT1_LANGUAGE=fr HOME=||tot1: HOME n'est pas défini : il n'y a pas de place pour le dossier de TOT1
+LC_ALL=C TOT1_LANGUAGE=fr|--bogus|tot1: unknown option: --bogus
+LC_ALL=C LANGUAGE=fr|--bogus|tot1: unknown option: --bogus
+END
+    run LC_ALL=C.UTF-8 --language fr --help
+    [ $status = 0 ] && grep -q '^Utilisation : tot1 \[--speaker\]' "$out" &&
+        grep -q 'XDG_DATA_HOME/tot1' "$out" || fail "--help in French: $(head -n 1 "$out")"
+}
+
+# The recorder starts in the user's folder, with the file of an export or an import named from
+# where the launcher was started; the lock of a running TOT1 does not hold it up.
+case_recorder() {
+    fresh_install "$fake_exe"
+    run --record
+    [ $status = 0 ] && started_in "$folder" && [ "$(arguments)" = 0 ] && [ -e "$log.recorder" ] ||
+        fail "--record: $status, $(arguments)"
+    cmp -s "$folder/TOT1.EXE" "$lib/TOT1.EXE" || fail "the folder was not made first"
+    (cd "$work" && run --language fr --export "my voice.tot1voice" && [ $status = 0 ] &&
+        [ "$(arguments)" = "2 --export $work/my voice.tot1voice" ] &&
+        [ "$(cat "$log.language")" = fr ]) || fail "--export: $(arguments)"
+    run --import /media/stick/voice.tot1voice
+    [ "$(arguments)" = "2 --import /media/stick/voice.tot1voice" ] || fail "--import: $(arguments)"
+    exec 9>"$folder/.lock" && flock -n 9
+    run --record
+    exec 9>&-
+    [ $status = 0 ] && [ "$(arguments)" = 0 ] && [ -e "$log.recorder" ] ||
+        fail "--record beside a running TOT1: $status"
+    for bad in "--export" "--record --import x" "--export a --export b"; do
+        run $bad
+        [ $status = 2 ] && [ ! -e "$log" ] || fail "$bad: status $status"
+    done
+}
+
 # The real program file: a copy whose stamp the program wrote is the same program.
 case_stamped_copy_kept() {
     fresh_install "$real_exe"
@@ -311,7 +364,7 @@ case_upgrade_keeps_stamp() {
 
 cases=(first_start speaker_route xdg_data_home repair reached_through_a_link
        folder_cannot_be_made folder_not_writable full_disk leftovers one_at_a_time options
-       language stamped_copy_kept upgrade_keeps_stamp)
+       language recorder messages_in_language stamped_copy_kept upgrade_keeps_stamp)
 failed=0
 for case_name in "${cases[@]}"; do
     case_failed=0

@@ -19,16 +19,22 @@ dpkg-deb -x "$deb" "$root"
 checksums() { (cd "$root" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 checksums >"$work/unpacked.sum"
 
-desktop=$(echo "$root"/usr/share/applications/*.desktop)
+desktop=$(ls "$root"/usr/share/applications/*.desktop | grep -v '\.record\.desktop$')
+recorder_entry=$(echo "$root"/usr/share/applications/*.record.desktop)
 desktop-file-validate "$desktop" || fail "desktop entry"
+desktop-file-validate "$recorder_entry" || fail "the recorder's desktop entry"
+[ "$(sed -n 's/^Exec=//p' "$recorder_entry")" = "tot1 --record" ] && [ -x "$root/usr/lib/games/tot1/record" ] ||
+    fail "the recorder's desktop entry does not start the recorder"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/as.txt" ||
     fail "metainfo: $(cat "$work/as.txt")"
-# each language the package ships describes the program in the menu and the software centre
+# each language the package ships describes the program in the menu, the software centre and
+# its own manual page
 for folder in "$root"/usr/share/games/tot1/*/; do
     code=$(basename "$folder")
     grep -q "^Comment\[$code\]=" "$desktop" || fail "the desktop entry lacks $code"
     grep -q "<summary xml:lang=\"$code\">" "$root"/usr/share/metainfo/*.metainfo.xml ||
         fail "the metainfo lacks $code"
+    zcat "$root/usr/share/man/$code/man6/tot1.6.gz" | grep -q '^\.SH' || fail "no $code manual page"
 done
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 for size in 16 32 48 64 128 256; do

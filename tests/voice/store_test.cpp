@@ -90,7 +90,8 @@ TEST_F(SavedClip, IsFoundBeforeTheLanguagesAndEnglishesAndRevertedToThem) {
         ASSERT_TRUE(save_clip(folder, "one", take.voc, {1, 2}, why)) << why;
         EXPECT_EQ(kit::dos_resolve("ONE.VOC"), folder + "/one.voc");
         EXPECT_EQ(kit::dos_resolve("one.exe"), folder + "/one.exe");
-        EXPECT_EQ(kit::dos_resolve("two.voc"), "two.voc"); // not recorded: the built-in one
+        EXPECT_EQ(kit::dos_resolve("two.voc"),
+                  kit::dos_resolve_built_in("two.voc")); // not recorded
         revert_clip(folder, "one");
         EXPECT_EQ(kit::dos_resolve("one.voc"), built_in);
         EXPECT_TRUE(kit::dos_resolve("one.exe").empty());

@@ -327,15 +327,13 @@ class Site(unittest.TestCase):
         self.assertEqual(self.engine.js_async(stamp), today)
 
     def test_a_hidden_page_stops_the_clock_and_goes_on_where_it_was(self):
-        if not self.engine.can_hide:
-            self.skipTest('a new tab of this browser leaves the page shown')
         self.open()
         self.engine.click_on('#play')
         self.engine.hide_for(3)
         self.wait_for(lambda: self.screen() == TITLE_HASH, 'the title')
         # the program's 1.5 s before the title's first frame did not pass while hidden: a clock
         # that ran on draws it at about 1.5 s, hidden or not; this one after the 3 s hidden and
-        # its 1.5 s. The page hides a little after the new tab opens, so the 3 s is a few ms less.
+        # its 1.5 s. The page hides a little after it is asked to, so the 3 s is a few ms less.
         self.assertGreater(self.js('return window.tot1FirstFrameMs'), 4000)
 
     def test_the_speaker_route_plays_the_jingle_program_a_key_stops_it_and_b_is_heard(self):

@@ -83,7 +83,7 @@ def free_port():
         return s.getsockname()[1]
 
 
-def wait_for_file(path, what, proc, seconds=30):
+def wait_for_file(path, what, proc, log, seconds=30):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         if os.path.exists(path) and os.path.getsize(path):
@@ -92,7 +92,7 @@ def wait_for_file(path, what, proc, seconds=30):
         if proc.poll() is not None:
             break
         time.sleep(0.05)
-    raise RuntimeError('no %s (%s ended with %s)' % (what, proc.args[0], proc.poll()))
+    raise RuntimeError('no %s (%s ended with %s): %s' % (what, proc.args[0], proc.poll(), log()))
 
 
 def stop(proc):
@@ -107,10 +107,9 @@ def stop(proc):
 
 class Engine:
     """One browser session, where the name home, when given, is this machine's, as a home
-    network's name would be. Subclasses say what their engine can do: can_hide (a new tab hides
-    the page), quick_output (a stopped audio output runs again within a few tenths of a second),
-    can_name_home (it takes a home name)."""
-    can_hide = True
+    network's name would be. Subclasses say what their engine can do: quick_output (a stopped
+    audio output runs again within a few tenths of a second), can_name_home (it takes a home
+    name)."""
     quick_output = True
     can_name_home = True
 
@@ -154,7 +153,7 @@ class Engine:
         self.tap(*self.center(selector))
 
     def log(self):
-        """The browser's own output, for a failure's message."""
+        """The end of what the browser and its helpers wrote, to say why it would not start."""
         path = os.path.join(self.dir, 'browser.log')
         if not os.path.exists(path):
             return ''
@@ -202,6 +201,7 @@ class SeleniumEngine(Engine):
         self.driver.set_window_size(width, height)
 
     def hide_for(self, seconds):
+        """Hides the page behind a new tab for a while."""
         first = self.driver.current_window_handle
         self.driver.switch_to.new_window('tab')
         time.sleep(seconds)
@@ -253,10 +253,9 @@ class Chromium(SeleniumEngine):
 
 class WebKit(SeleniumEngine):
     """MiniBrowser has no headless mode: it runs on an Xvfb display of its own. Its driver turns a
-    touch action into mouse events, and a new tab there is a window of its own that leaves the
-    page shown."""
+    touch action into mouse events. A new tab there is a window of its own that leaves the page
+    shown: the page hides while its window is minimised."""
     name = 'webkit'
-    can_hide = False
     can_name_home = False
 
     def __init__(self):
@@ -294,6 +293,12 @@ class WebKit(SeleniumEngine):
 
     def touch_device(self, width, height):
         self.set_window_size(width, height)
+
+    def hide_for(self, seconds):
+        rect = self.driver.get_window_rect()
+        self.driver.minimize_window()
+        time.sleep(seconds)
+        self.driver.set_window_rect(**rect)
 
     def close(self):
         try:
@@ -360,9 +365,9 @@ FIREFOX_PREFS = {
 
 
 class Firefox(Engine):
-    """Headless Firefox ESR, with its sound through a PulseAudio null sink of its own: without a
-    sound server its AudioContext never runs. Through that sink a stopped output takes about 1.9 s
-    to run again."""
+    """Headless Firefox ESR, with its sound through a PulseAudio null sink of its own at the page's
+    rate (at another, its output's first start takes 1.9 s, not 0.5 s): without a sound server its
+    AudioContext never runs. Through that sink a stopped output often takes 1.9 s to run again."""
     name = 'firefox'
     quick_output = False
 
@@ -384,7 +389,7 @@ class Firefox(Engine):
                    PULSE_SERVER='unix:' + socket_path, MOZ_CRASHREPORTER_DISABLE='1')
         self.pulse = subprocess.Popen(
             ['pulseaudio', '--daemonize=no', '-n', '--exit-idle-time=-1', '--disable-shm=yes',
-             '--use-pid-file=no', '--load=module-null-sink sink_name=null',
+             '--use-pid-file=no', '--load=module-null-sink sink_name=null rate=48000',
              '--load=module-native-protocol-unix socket=%s auth-anonymous=1' % socket_path],
             env=env, stdout=self.log_file, stderr=subprocess.STDOUT)
         end = time.monotonic() + 20
@@ -405,7 +410,7 @@ class Firefox(Engine):
              profile, '--width', '1000', '--height', '800', 'about:blank'],
             env=env, stdout=self.log_file, stderr=subprocess.STDOUT, start_new_session=True)
         port = wait_for_file(os.path.join(profile, 'MarionetteActivePort'), 'Marionette port',
-                             self.firefox)
+                             self.firefox, self.log)
         self.m = Marionette(int(port))
         self.m.send('WebDriver:NewSession', {'capabilities': {'alwaysMatch': {
             'pageLoadStrategy': 'normal', 'unhandledPromptBehavior': 'dismiss'}}})

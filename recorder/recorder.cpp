@@ -1,0 +1,345 @@
+// The recorder: its session on disk, its takes through the capture device and its screen, drawn
+// by the kit in the 16 colours with the ROM font and the big font.
+#include "recorder/recorder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string_view>
+
+#include "kit/dos/dos.h"
+#include "kit/gx/gx.h"
+#include "kit/host/sdl/sdl_capture.h"
+#include "kit/keyboard/keyboard.h"
+#include "kit/lang/language.h"
+#include "kit/pointer/pointer.h"
+#include "kit/voice/clips.h"
+#include "kit/voice/pack.h"
+#include "kit/voice/store.h"
+#include "kit/worx/card.h"
+#include "kit/worx/voice.h"
+#include "speaker/join.h"
+
+namespace recorder {
+
+using namespace kit::voice;
+
+namespace {
+
+constexpr int capture_rate = 48000;
+
+std::string clip_name(const Session& s) {
+    return std::string(spoken_clips[s.clip].name);
+}
+
+// The clip's words in the session's language: its line `NAME<tab>WORDS` of the language's
+// clips.tsv, else the English words.
+std::string clip_words(const Session& s) {
+    const std::string name = clip_name(s);
+    const std::string table = kit::dos_resolve_built_in("clips.tsv");
+    if (!s.language.empty() && !table.empty() && table.find('/') != table.npos) {
+        std::ifstream in(table);
+        for (std::string line; std::getline(in, line);) {
+            const size_t tab = line.find('\t');
+            if (tab != line.npos && line.substr(0, tab) == name) return line.substr(tab + 1);
+        }
+    }
+    return std::string(spoken_clips[s.clip].words);
+}
+
+std::vector<uint8_t> program_for(const Session& s, const std::vector<uint8_t>& voc) {
+    return s.player.empty() ? std::vector<uint8_t>() : joinclip(s.player, clipblock(voc));
+}
+
+} // namespace
+
+Session open_session() {
+    Session s;
+    s.language = kit::language();
+    s.folder = voice_folder(s.language);
+    read_whole(kit::dos_resolve_built_in("player.exe"), s.player);
+    return s;
+}
+
+bool keep(Session& s, const std::string& name, const std::vector<uint8_t>& voc) {
+    std::string why;
+    if (!save_clip(s.folder, name, voc, program_for(s, voc), why)) {
+        s.message = why;
+        return false;
+    }
+    return true;
+}
+
+void rejoin(Session& s) {
+    for (const ClipWords& c : spoken_clips) {
+        const std::string name(c.name);
+        std::vector<uint8_t> voc, program;
+        if (!is_recorded(s.folder, name) || !read_whole(s.folder + "/" + name + ".voc", voc))
+            continue;
+        const std::vector<uint8_t> joined = program_for(s, voc);
+        read_whole(s.folder + "/" + name + ".exe", program);
+        std::string why;
+        if (!joined.empty() && joined != program)
+            save_whole(s.folder + "/" + name + ".exe", joined, true, why);
+    }
+}
+
+Verdict record(Session& s) {
+    using kit::sdl_capture::Opened;
+    const Opened opened = kit::sdl_capture::open(capture_rate);
+    if (opened != Opened::ok) {
+        const Verdict v =
+            opened == Opened::refused ? Verdict::permission_refused : Verdict::no_microphone;
+        s.message = verdict_sentence(v);
+        return v;
+    }
+    // Speech has begun once a 10 ms frame stands 15 dB over the quietest so far and above
+    // −45 dBFS; the take ends 0.7 s after the last such frame, at 4 s, or on a key.
+    std::vector<float> take;
+    float chunk[4800];
+    const size_t frame = capture_rate / 100, longest = size_t(clip_seconds * capture_rate);
+    double quietest = 1;
+    size_t analysed = 0, last_speech = 0;
+    bool speaking = false;
+    int empty = 0;
+    while (take.size() < longest) {
+        const size_t n = kit::sdl_capture::take(chunk, std::size(chunk), 30);
+        empty = n ? 0 : empty + 1;
+        if (empty > 70) break; // 2 s and no sample: the device gives nothing
+        take.insert(take.end(), chunk, chunk + n);
+        for (; analysed + frame <= take.size(); analysed += frame) {
+            double sum = 0;
+            for (size_t i = analysed; i < analysed + frame; ++i)
+                sum += double(take[i]) * take[i];
+            const double rms = std::sqrt(sum / double(frame));
+            quietest = std::min(quietest, std::max(rms, 1e-5));
+            if (rms > 0.0056 && rms > quietest * 5.6) {
+                speaking = true;
+                last_speech = analysed;
+            }
+        }
+        if (speaking && analysed > last_speech + capture_rate * 7 / 10) break;
+        if (kbhit()) {
+            getch();
+            break;
+        }
+    }
+    kit::sdl_capture::close();
+    if (take.empty()) {
+        s.message = verdict_sentence(Verdict::no_microphone);
+        return Verdict::no_microphone;
+    }
+    take.resize(std::min(take.size(), longest));
+    const Take t = process_take(take.data(), take.size(), capture_rate);
+    s.message = verdict_sentence(t.verdict);
+    if (t.verdict == Verdict::kept && !keep(s, clip_name(s), t.voc)) return Verdict::silence;
+    return t.verdict;
+}
+
+bool export_voice(Session& s, const std::string& path) {
+    const VoicePack pack = recorded_voice(s.folder, s.language);
+    if (pack.clips.empty()) {
+        s.message = "Nothing is recorded in this language yet.";
+        return false;
+    }
+    std::string why;
+    if (!save_whole(path, write_pack(pack), false, why)) {
+        s.message = why;
+        return false;
+    }
+    s.message = "Saved " + std::to_string(pack.clips.size()) + " recorded clips to " + path + ".";
+    return true;
+}
+
+bool import_voice(Session& s, const std::string& path) {
+    std::vector<uint8_t> file;
+    if (!read_whole(path, file)) {
+        s.message = "The file " + path + " cannot be read.";
+        return false;
+    }
+    VoicePack pack;
+    std::string why;
+    if (!read_pack(file.data(), file.size(), pack, why)) {
+        s.message = why + " Nothing was changed.";
+        return false;
+    }
+    const std::string folder = voice_folder(pack.language == "en" ? "" : pack.language);
+    for (const RecordedClip& c : pack.clips) {
+        if (!save_clip(folder, c.name, c.voc, program_for(s, c.voc), why)) {
+            s.message = why;
+            return false;
+        }
+    }
+    s.message = "Took " + std::to_string(pack.clips.size()) + " recorded clips for the language " +
+                pack.language + ".";
+    return true;
+}
+
+// --- the screen -----------------------------------------------------------------------------
+
+namespace {
+
+struct Button {
+    int16_t x1, y1, x2, y2;
+    char key;
+    const char* label;
+};
+
+// The buttons under the record button, and the record button's own square.
+constexpr Button buttons[] = {
+    {8, 360, 124, 410, 'B', "< Back"},      {132, 360, 248, 410, 'H', "Built-in"},
+    {256, 360, 384, 410, 'P', "Play back"}, {392, 360, 508, 410, 'U', "Undo"},
+    {516, 360, 632, 410, 'N', "Next >"},
+};
+constexpr Button record_button{250, 190, 390, 330, 'R', "Record"};
+
+struct Fonts {
+    TXHEADER rom{}, big{};
+};
+Fonts fonts;
+
+void text(TXHEADER& font, int fg, int bg, const std::string& s, int x, int y, int align) {
+    TXSETFONT(&font);
+    TXSETCOLOR(int16_t(fg), int16_t(bg));
+    TXSETALIGN(int16_t(align), 2);
+    if (kit::put_utf8_text(s, int16_t(x), int16_t(y)) != 0)
+        TXPUTSTRING(s.c_str(), int16_t(x), int16_t(y));
+}
+
+void box(const Button& b, int fill, int ink) {
+    GRSETFILLSTYLE(0, int16_t(fill), 0);
+    GRDRAWRECT(b.x1, b.y1, b.x2, b.y2, 3);
+    GRSETCOLOR(int16_t(ink));
+    GRDRAWRECT(b.x1, b.y1, b.x2, b.y2, 1);
+}
+
+void draw(const Session& s, bool recording) {
+    GRSETFILLSTYLE(0, 15, 0);
+    GRDRAWRECT(0, 0, 639, 479, 3);
+    GRSETFILLSTYLE(0, 1, 0);
+    GRDRAWRECT(0, 0, 639, 39, 3);
+    text(fonts.rom, 15, 1, "Record your own voice", 16, 25, 1);
+    text(fonts.rom, 15, 1,
+         std::to_string(s.clip + 1) + " of " + std::to_string(spoken_clips.size()), 624, 25, 4);
+    // the words, in the big font where they fit, else the ROM font
+    GRSETFILLSTYLE(0, 14, 0);
+    GRDRAWRECT(8, 52, 631, 150, 3);
+    const std::string words = clip_words(s);
+    TXSETFONT(&fonts.big);
+    const int width = kit::utf8_text_width(words);
+    if (width > 0 && width < 600)
+        text(fonts.big, 0, 14, words, 320, 112, 2);
+    else
+        text(fonts.rom, 0, 14, words, 320, 106, 2);
+    const bool recorded = is_recorded(s.folder, clip_name(s));
+    text(fonts.rom, recorded ? 2 : 8, 15,
+         recorded ? "Your own recording is used." : "The built-in voice is used.", 320, 175, 2);
+    // the record button: a red circle, light while it listens
+    GRSETFILLSTYLE(0, int16_t(recording ? 12 : 4), 0);
+    GRDRAWCIRCLE(320, 260, 62, 3);
+    text(fonts.rom, 15, recording ? 12 : 4, recording ? "Listening" : "Record", 320, 265, 2);
+    for (const Button& b : buttons) {
+        const bool off = (b.key == 'P' || b.key == 'U') && !recorded;
+        box(b, off ? 7 : 9, 1);
+        text(fonts.rom, off ? 8 : 15, off ? 7 : 9, b.label, (b.x1 + b.x2) / 2,
+             (b.y1 + b.y2) / 2 + 5, 2);
+    }
+    text(fonts.rom, 4, 15, s.message, 320, 436, 2);
+    text(fonts.rom, 8, 15,
+         "Keys: R or Space record, H built-in, P play back, U undo, A undo all, Esc done", 320, 466,
+         2);
+}
+
+void play(const std::string& path) {
+    if (path.empty() || kit::play_voc_path(path, 255) != 0) return;
+    while (VOCPlaying()) {
+        if (kbhit()) {
+            getch();
+            break;
+        }
+    }
+    PlayVOCFile(nullptr, 255); // cuts the clip where a key stopped it
+}
+
+} // namespace
+
+int recorder_main(int argc, char** argv) {
+    Session s = open_session();
+    if (argc == 3 &&
+        (std::string_view(argv[1]) == "--export" || std::string_view(argv[1]) == "--import")) {
+        const bool ok = std::string_view(argv[1]) == "--export" ? export_voice(s, argv[2])
+                                                                : import_voice(s, argv[2]);
+        std::printf("%s\n", s.message.c_str());
+        return ok ? 0 : 1;
+    }
+    if (argc != 1) {
+        std::printf("usage: record [--export FILE | --import FILE]\n");
+        return 2;
+    }
+    rejoin(s);
+    TXROMFONT(0, 2, &fonts.rom);
+    TXFILEFONT(0, "hed44.gft", &fonts.big);
+    if (GXSETDISPLAY(7) != 0) {
+        std::printf("The recorder needs a window, and none can be opened here.\n");
+        return 1;
+    }
+    GXSETMODE(1);
+    StartWorx();
+    DSPReset();
+    std::vector<kit::Choice> choices;
+    for (const Button& b : buttons)
+        choices.push_back({b.x1, b.y1, b.x2, b.y2, b.key});
+    choices.push_back(
+        {record_button.x1, record_button.y1, record_button.x2, record_button.y2, 'R'});
+    kit::pointer_choices(choices);
+    s.message = "Press Record and say the words; it stops by itself.";
+    bool undo_all = false;
+    for (;;) {
+        draw(s, false);
+        int key = getch();
+        if (key == 0 || key == 0xE0) {
+            const int scan = getch();
+            key = scan == 0x4B ? 'B' : scan == 0x4D ? 'N' : 0;
+        }
+        key = std::toupper(key);
+        const bool confirming = undo_all;
+        undo_all = false;
+        const std::string name = clip_name(s);
+        if (key == 27) break;
+        if (key == 'R' || key == ' ') {
+            s.message = "Listening... say the words now.";
+            draw(s, true);
+            if (record(s) == Verdict::kept) play(s.folder + "/" + name + ".voc");
+        } else if (key == 'H') {
+            play(kit::dos_resolve_built_in((name + ".voc").c_str()));
+        } else if (key == 'P' && is_recorded(s.folder, name)) {
+            play(s.folder + "/" + name + ".voc");
+        } else if (key == 'U') {
+            revert_clip(s.folder, name);
+            s.message = "The built-in clip is back.";
+        } else if (key == 'A' && confirming) {
+            revert_all(s.folder);
+            s.message = "Every recording of this language is removed.";
+        } else if (key == 'A') {
+            undo_all = true;
+            s.message = "Press A again to remove every recording of this language.";
+        } else if (key == 'N' || key == '\r') {
+            s.clip = (s.clip + 1) % spoken_clips.size();
+            s.message.clear();
+        } else if (key == 'B') {
+            s.clip = (s.clip + spoken_clips.size() - 1) % spoken_clips.size();
+            s.message.clear();
+        }
+    }
+    kit::pointer_choices({});
+    DSPClose();
+    CloseWorx();
+    GXSETMODE(0);
+    TXFREEFONT(&fonts.big);
+    TXFREEFONT(&fonts.rom);
+    return 0;
+}
+
+} // namespace recorder

@@ -1,0 +1,63 @@
+// Checks how a picture's words are fitted to their place: broken into lines at spaces and soft
+// hyphens, the fewest lines that fit, the widest as narrow as can be, else made smaller.
+#include "data/picture/ink.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Lettering : public ::testing::Test {
+  protected:
+    data::Ink ink{TOT1_LETTERING_FONT, TOT1_EMOJI_FONT};
+    data::TextStyle style() const {
+        data::TextStyle s;
+        s.px = 18;
+        return s;
+    }
+};
+
+TEST_F(Lettering, BreaksIntoTheFewestLinesThatFitWithTheWidestNarrowest) {
+    const struct {
+        const char* text;
+        int lines, width;
+        Lines expected;
+    } cases[] = {
+        {"Matching Pictures", 2, 96, {"Matching", "Pictures"}},
+        {"Il melo", 2, 96, {"Il melo"}}, // fits on one line
+        {"How many apples in the tree?", 3, 180, {"How many apples", "in the tree?"}},
+        {"How many apples in the tree?", 3, 120, {"How many", "apples in", "the tree?"}},
+        {"Zahlen\u00ADzauber", 2, 96, {"Zahlen-", "zauber"}}, // a hyphen at the break
+        {"Apfel\u00ADbaum", 2, 400, {"Apfelbaum"}},           // and none elsewhere
+        {"Combien de pommes dans l'arbre\u00A0?",
+         3,
+         152,
+         {"Combien", "de pommes", "dans l'arbre\u00A0?"}},
+        {"Sampai jumpa lagi!", 1, 10, {"Sampai jumpa lagi!"}},                  // one line allowed
+        {"Ada berapa apel di pohon?", 2, 20, {"Ada berapa", "apel di pohon?"}}, // none fits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Lines got = ink.balanced_lines(c.text, style(), c.lines, c.width);
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST_F(Lettering, ShrinksUntilEveryLineFits) {
+    const Lines lines = {"Paires", "d'images"};
+    const data::TextStyle fitted = ink.fitted(lines, style(), 70);
+    EXPECT_LT(fitted.px, 18);
+    for (const std::string& line : lines)
+        EXPECT_LE(ink.text_width(line, fitted), 70) << line;
+    data::TextStyle bigger = fitted;
+    ++bigger.px;
+    EXPECT_GT(std::max(ink.text_width(lines[0], bigger), ink.text_width(lines[1], bigger)), 70)
+        << "not the largest size that fits";
+    EXPECT_EQ(ink.fitted(lines, style(), 500).px, 18) << "a line that fits keeps its size";
+}
+
+} // namespace

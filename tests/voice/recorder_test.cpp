@@ -1,0 +1,136 @@
+// The recorder on the headless host, its microphone SDL's disk driver fed a known recording: it
+// keeps the processed take with its clip program, refuses a bad take keeping the earlier one,
+// and carries the recorded voice to another folder and back through one file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "fixture.h"
+#include "kit/voice/store.h"
+#include "kit/worx/voc_read.h"
+#include "recorder/recorder.h"
+#include "speaker/join.h"
+#include "tests/speaker/measure.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kit::voice;
+
+std::vector<uint8_t> bytes_of(const std::string& path) {
+    std::vector<uint8_t> b;
+    read_whole(path, b);
+    return b;
+}
+
+class Recorder : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        fs::copy_file(fs::path(TOT1_RUN_DIR) / "player.exe", "player.exe");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "1", 1); // the file is read as fast as it is asked for
+    }
+    void TearDown() override {
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILEIN");
+        ProgramTest::TearDown();
+    }
+
+    // The microphone hears `seconds` of a quiet room with a word of `hz` (none when 0) 0.3 s in.
+    void microphone(double hz, double seconds = 2.3) {
+        std::mt19937 random(3);
+        std::normal_distribution<double> noise(0, 0.001);
+        std::vector<float> s(size_t(seconds * 48000));
+        for (size_t i = 0; i < s.size(); ++i) {
+            const double t = double(i) / 48000 - 0.3;
+            const double word = hz > 0 && t > 0 && t < 0.5 ? 0.25 * std::sin(3.14159265 * t / 0.5) *
+                                                                 std::sin(2 * 3.14159265 * hz * t)
+                                                           : 0.0;
+            s[i] = float(word + noise(random));
+        }
+        const fs::path file = dir / "microphone.f32";
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(s.data()), long(s.size() * sizeof(float)));
+        setenv("SDL_DISKAUDIOFILEIN", file.c_str(), 1);
+    }
+};
+
+TEST_F(Recorder, KeepsTheProcessedTakeAndRefusesABadOneKeepingTheEarlier) {
+    microphone(330);
+    recorder::Session s = recorder::open_session();
+    s.clip = 1; // "one"
+    ASSERT_EQ(recorder::record(s), Verdict::kept) << s.message;
+    const std::vector<uint8_t> voc = bytes_of("voice/en/one.voc");
+    std::vector<uint8_t> samples;
+    uint32_t rate = 0;
+    ASSERT_TRUE(kit::read_voc(voc, samples, rate));
+    EXPECT_NEAR(double(samples.size()) / rate, 0.5 + 0.11, 0.06);
+    std::vector<int16_t> wave;
+    for (uint8_t v : samples)
+        wave.push_back(int16_t((v - 128) * 256));
+    EXPECT_NEAR(speaker_test::dominant_hz(wave, 0, wave.size(), 100, 2000) * rate / 48000, 330, 10);
+    EXPECT_EQ(bytes_of("voice/en/one.exe"), joinclip(bytes_of("player.exe"), clipblock(voc)));
+
+    microphone(0); // the room alone
+    EXPECT_EQ(recorder::record(s), Verdict::silence);
+    EXPECT_EQ(s.message, verdict_sentence(Verdict::silence));
+    EXPECT_EQ(bytes_of("voice/en/one.voc"), voc);
+
+    setenv("SDL_AUDIODRIVER", "none-here", 1); // no audio driver, so no capture device
+    EXPECT_EQ(recorder::record(s), Verdict::no_microphone);
+    EXPECT_EQ(bytes_of("voice/en/one.voc"), voc);
+}
+
+// The window: R records the clip shown (the first), Esc ends.
+TEST_F(Recorder, RecordsFromItsWindow) {
+    microphone(260);
+    bool pressed = false;
+    headless::on_empty_poll([&] {
+        if (!pressed)
+            headless::press(0x1372); // r
+        else if (fs::exists("voice/en/ZERO.voc"))
+            headless::press(0x011B);
+        pressed = true;
+    });
+    char name[] = "record";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(headless::run([&] { recorder::recorder_main(1, argv); }), headless::returned);
+    EXPECT_TRUE(fs::exists("voice/en/ZERO.exe"));
+    EXPECT_EQ(headless::pixel(5, 5), 1);     // the blue title bar
+    EXPECT_EQ(headless::pixel(20, 100), 14); // the words on yellow
+}
+
+TEST_F(Recorder, ExportThenImportGivesTheSameClipsAndADamagedFileChangesNothing) {
+    microphone(330);
+    recorder::Session s = recorder::open_session();
+    ASSERT_EQ(recorder::record(s), Verdict::kept);
+    s.clip = 13; // i1gain
+    microphone(200);
+    ASSERT_EQ(recorder::record(s), Verdict::kept);
+    const std::vector<uint8_t> zero = bytes_of("voice/en/ZERO.voc"),
+                               praise = bytes_of("voice/en/i1gain.voc");
+    ASSERT_TRUE(recorder::export_voice(s, "voice.tot1voice")) << s.message;
+    revert_all(s.folder);
+    EXPECT_FALSE(fs::exists("voice/en/ZERO.voc"));
+
+    std::vector<uint8_t> damaged = bytes_of("voice.tot1voice");
+    damaged[damaged.size() / 2] ^= 1;
+    std::string why;
+    ASSERT_TRUE(save_whole("damaged.tot1voice", damaged, false, why));
+    EXPECT_FALSE(recorder::import_voice(s, "damaged.tot1voice"));
+    EXPECT_NE(s.message.find("damaged"), s.message.npos) << s.message;
+    EXPECT_FALSE(fs::exists("voice/en/ZERO.voc"));
+
+    ASSERT_TRUE(recorder::import_voice(s, "voice.tot1voice")) << s.message;
+    EXPECT_EQ(bytes_of("voice/en/ZERO.voc"), zero);
+    EXPECT_EQ(bytes_of("voice/en/i1gain.voc"), praise);
+    EXPECT_EQ(bytes_of("voice/en/ZERO.exe"), joinclip(bytes_of("player.exe"), clipblock(zero)));
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -84,6 +85,16 @@ void rejoin(Session& s) {
         if (!joined.empty() && joined != program)
             save_whole(s.folder + "/" + name + ".exe", joined, true, why);
     }
+}
+
+void rejoin_all(Session& s) {
+    std::error_code error;
+    for (const auto& dir : std::filesystem::directory_iterator("voice", error)) {
+        if (!dir.is_directory()) continue;
+        s.folder = "voice/" + dir.path().filename().string();
+        rejoin(s);
+    }
+    s.folder = voice_folder(s.language);
 }
 
 Verdict record(Session& s) {
@@ -274,8 +285,12 @@ int recorder_main(int argc, char** argv) {
         std::printf("%s\n", s.message.c_str());
         return ok ? 0 : 1;
     }
+    if (argc == 2 && std::string_view(argv[1]) == "--rejoin") {
+        rejoin_all(s);
+        return 0;
+    }
     if (argc != 1) {
-        std::printf("usage: record [--export FILE | --import FILE]\n");
+        std::printf("usage: record [--export FILE | --import FILE | --rejoin]\n");
         return 2;
     }
     rejoin(s);

@@ -29,15 +29,18 @@ kit::voice::Verdict record(Session& s);
 // Keeps a processed take as the clip's recording, with its clip program joined anew.
 bool keep(Session& s, const std::string& name, const std::vector<uint8_t>& voc);
 
-// Joins again every recorded clip whose program is missing or older than player.exe's.
+// Joins again every recorded clip of the session's language whose program is missing or not
+// the one player.exe now makes; rejoin_all does so for every language's recorded clips.
 void rejoin(Session& s);
+void rejoin_all(Session& s);
 
 // The recorded voice of the session's language to one file, and one such file to its language;
 // an import checks the whole file before it changes anything. The message says how it went.
 bool export_voice(Session& s, const std::string& path);
 bool import_voice(Session& s, const std::string& path);
 
-// The recorder's window; `--export FILE` and `--import FILE` do that alone and end.
+// The recorder's window; `--export FILE` and `--import FILE` do that alone and end, and so does
+// `--rejoin` (rejoin_all, after player.exe changed).
 int recorder_main(int argc, char** argv);
 
 } // namespace recorder

@@ -7,7 +7,6 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <stdexcept>
@@ -121,17 +120,31 @@ std::vector<std::string> Ink::balanced_lines(const std::string& utf8, const Text
         at = end + (end == hyphen ? soft_hyphen.size() : 1);
     }
     if (pieces.empty()) return {""};
-    // Each bit of `breaks` ends a line after that piece; every choice is tried.
-    const unsigned gaps = unsigned(pieces.size()) - 1;
+    // Every choice of at most lines - 1 pieces to end a line after, tried in the order of the
+    // numbers whose bits they would set, so that of equally good choices the first one wins.
+    std::vector<std::vector<size_t>> choices{{}};
+    for (size_t from = 0, more = 1; more < size_t(std::max(lines, 1)); ++more) {
+        const size_t to = choices.size();
+        for (size_t c = from; c < to; ++c)
+            for (size_t k = choices[c].empty() ? 0 : choices[c].back() + 1; k + 1 < pieces.size();
+                 ++k) {
+                choices.push_back(choices[c]);
+                choices.back().push_back(k);
+            }
+        from = to;
+    }
+    std::sort(choices.begin(), choices.end(), [](const auto& a, const auto& b) {
+        return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+    });
     // the fewest lines that fit, else as many as allowed; of those, the narrowest
     std::vector<std::string> best;
     int best_width = INT_MAX;
     bool best_fits = false;
-    for (unsigned breaks = 0; breaks < 1u << gaps; ++breaks) {
-        if (std::popcount(breaks) > std::max(lines, 1) - 1) continue;
+    for (const std::vector<size_t>& breaks : choices) {
         std::vector<std::string> split{pieces[0]};
-        for (unsigned k = 0; k < gaps; ++k) {
-            if (breaks >> k & 1) {
+        for (size_t k = 0, next = 0; k + 1 < pieces.size(); ++k) {
+            if (next < breaks.size() && breaks[next] == k) {
+                ++next;
                 if (hyphen_after[k]) split.back() += '-';
                 split.push_back(pieces[k + 1]);
             } else {

@@ -1,10 +1,9 @@
 # The voice clips of the languages beyond English: <run>/<code>/NAME.voc for every line of
 # data/voice/<code>/clips.tsv, spoken by that language's voice (the one Whisper hears best of the
 # candidates bench/voices/measure.py compares), then levelled and made into a clip exactly as the
-# English clips are. Included from data/CMakeLists.txt after TOT1_VOICE_LEVEL, TOT1_VOICE_RATE and
-# make_voc; the clips join TOT1_LANGUAGE_FILES (made by tot1_data), TOT1_LANGUAGE_CLIPS (each gets
-# its clip program in speaker/) and TOT1_LANGUAGE_CLIPS<code> (installed into the language's
-# folder).
+# English clips are (tot1_clip_chain). Included from data/CMakeLists.txt after tot1_clip_chain;
+# the clips join TOT1_LANGUAGE_FILES (made by tot1_data), TOT1_LANGUAGE_CLIPS (each gets its clip
+# program in speaker/) and TOT1_LANGUAGE_CLIPS<code> (installed into the language's folder).
 find_program(TOT1_ESPEAK_NG espeak-ng REQUIRED)
 find_program(TOT1_TEXT2WAVE text2wave REQUIRED)
 find_program(TOT1_ICONV iconv REQUIRED)
@@ -35,7 +34,6 @@ function(tot1_language code engine voice)
     string(SUBSTRING "${line}" ${tab} -1 text)
     set(words ${speech}/${name}.txt)
     set(spoken ${speech}/${name}.wav)
-    set(levelled ${speech}/${name}-level.wav)
     set(voc ${run}/${name}.voc)
     file(CONFIGURE OUTPUT ${words} CONTENT "${text}\n")
     set(read ${words})
@@ -44,6 +42,7 @@ function(tot1_language code engine voice)
       set(read ${speech}/${name}-${opt_ENCODING}.txt)
       set(convert COMMAND ${TOT1_ICONV} -f UTF-8 -t ${opt_ENCODING} -o ${read} ${words})
     endif()
+    tot1_clip_chain(chain ${spoken} ${speech}/${name}-level.wav ${voc})
     if(engine STREQUAL "espeak-ng")
       set(speak ${TOT1_ESPEAK_NG} -v ${voice} ${args} -f ${read} -w ${spoken})
     elseif(engine STREQUAL "festival")
@@ -55,9 +54,7 @@ function(tot1_language code engine voice)
       OUTPUT ${voc}
       ${convert}
       COMMAND ${speak}
-      COMMAND ${TOT1_SOX} -D ${spoken} -e floating-point -b 32 ${levelled} ${TOT1_VOICE_LEVEL}
-              ${TOT1_VOICE_RATE}
-      COMMAND make_voc ${levelled} ${voc}
+      ${chain}
       DEPENDS make_voc ${words} ${settings}
       COMMENT "Speaking ${code}/${name}.voc"
       VERBATIM)

@@ -45,6 +45,15 @@ TEST_F(Lettering, BreaksIntoTheFewestLinesThatFitWithTheWidestNarrowest) {
         const Lines got = ink.balanced_lines(c.text, style(), c.lines, c.width);
         EXPECT_EQ(got, c.expected);
     }
+    // a long sentence: of its many ways to break, the evenest
+    std::string many = "ab";
+    for (int k = 1; k < 40; ++k)
+        many += " ab";
+    const Lines got = ink.balanced_lines(many, style(), 3, 400);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0] + " " + got[1] + " " + got[2], many);
+    for (const std::string& line : got)
+        EXPECT_LE(line.size(), 14u * 3 - 1) << line; // 40 words: 14 a line at the most
 }
 
 TEST_F(Lettering, ShrinksUntilEveryLineFits) {

@@ -328,6 +328,15 @@ case_recorder() {
     exec 9>&-
     [ $status = 0 ] && [ "$(arguments)" = 0 ] && [ -e "$log.recorder" ] ||
         fail "--record beside a running TOT1: $status"
+    # a recorded clip's program older than the player: joined anew before TOT1 starts
+    printf '#!/bin/sh\n' >"$lib/player.exe"
+    mkdir -p "$folder/voice/en" && touch -d 2020-01-01 "$folder/voice/en/one.exe"
+    run
+    [ $status = 0 ] && [ -e "$log.recorder" ] && [ "$(arguments)" = 0 ] ||
+        fail "the recorded clips were not joined anew: $status, $(arguments)"
+    touch "$folder/voice/en/one.exe"
+    run
+    [ ! -e "$log.recorder" ] || fail "the recorded clips were joined anew with no new player"
     for bad in "--export" "--record --import x" "--export a --export b"; do
         run $bad
         [ $status = 2 ] && [ ! -e "$log" ] || fail "$bad: status $status"

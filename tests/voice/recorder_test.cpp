@@ -15,17 +15,12 @@
 #include "recorder/recorder.h"
 #include "speaker/join.h"
 #include "tests/speaker/measure.h"
+#include "tests/voice/bytes_of.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kit::voice;
-
-std::vector<uint8_t> bytes_of(const std::string& path) {
-    std::vector<uint8_t> b;
-    read_whole(path, b);
-    return b;
-}
 
 class Recorder : public ProgramTest {
   protected:
@@ -87,23 +82,30 @@ TEST_F(Recorder, KeepsTheProcessedTakeAndRefusesABadOneKeepingTheEarlier) {
     EXPECT_EQ(bytes_of("voice/en/one.voc"), voc);
 }
 
-// The window: R records the clip shown (the first), Esc ends.
-TEST_F(Recorder, RecordsFromItsWindow) {
-    microphone(260);
-    bool pressed = false;
-    headless::on_empty_poll([&] {
-        if (!pressed)
-            headless::press(0x1372); // r
-        else if (fs::exists("voice/en/ZERO.voc"))
-            headless::press(0x011B);
-        pressed = true;
-    });
-    char name[] = "record";
-    char* argv[] = {name, nullptr};
-    EXPECT_EQ(headless::run([&] { recorder::recorder_main(1, argv); }), headless::returned);
-    EXPECT_TRUE(fs::exists("voice/en/ZERO.exe"));
-    EXPECT_EQ(headless::pixel(5, 5), 1);     // the blue title bar
-    EXPECT_EQ(headless::pixel(20, 100), 14); // the words on yellow
+// The window, in English with the keys and in French with taps: R (or a tap on the big button)
+// records the clip shown into the language's folder, Next (a tap on it) moves on, Esc ends.
+TEST_F(Recorder, RecordsFromItsWindowByKeysAndTaps) {
+    for (const bool taps : {false, true}) {
+        const char* lang = taps ? "fr" : "en";
+        SCOPED_TRACE(lang);
+        microphone(260);
+        start({.language = lang});
+        const std::string clip = "voice/" + std::string(lang) + (taps ? "/one" : "/ZERO");
+        int polls = 0;
+        headless::on_empty_poll([&] {
+            ++polls;
+            if (polls == 1 && taps) headless::click(574, 385); // Next
+            if (polls == 1 && !taps) headless::press(0x1372);  // r
+            if (polls == 2 && taps) headless::click(320, 260); // the record button
+            if (polls > 2 && fs::exists(clip + ".voc")) headless::press(0x011B);
+        });
+        char name[] = "record";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(headless::run([&] { recorder::recorder_main(1, argv); }), headless::returned);
+        EXPECT_TRUE(fs::exists(clip + ".exe"));
+        EXPECT_EQ(headless::pixel(5, 5), 1);     // the blue title bar
+        EXPECT_EQ(headless::pixel(20, 100), 14); // the words on yellow
+    }
 }
 
 TEST_F(Recorder, ExportThenImportGivesTheSameClipsAndADamagedFileChangesNothing) {
@@ -131,6 +133,27 @@ TEST_F(Recorder, ExportThenImportGivesTheSameClipsAndADamagedFileChangesNothing)
     EXPECT_EQ(bytes_of("voice/en/ZERO.voc"), zero);
     EXPECT_EQ(bytes_of("voice/en/i1gain.voc"), praise);
     EXPECT_EQ(bytes_of("voice/en/ZERO.exe"), joinclip(bytes_of("player.exe"), clipblock(zero)));
+}
+
+// Another player.exe (an upgrade; here the same stripped): every language's recorded programs
+// are joined anew from it.
+TEST_F(Recorder, JoinsTheRecordedClipsAnewWithANewPlayer) {
+    microphone(330);
+    recorder::Session s = recorder::open_session();
+    ASSERT_EQ(recorder::record(s), Verdict::kept);
+    std::string why;
+    const std::vector<uint8_t> voc = bytes_of("voice/en/ZERO.voc");
+    ASSERT_TRUE(save_whole("voice/fr/one.voc", voc, false, why));
+    fs::remove("player.exe");
+    ASSERT_EQ(
+        std::system(("strip -o player.exe '" + std::string(TOT1_RUN_DIR) + "/player.exe'").c_str()),
+        0);
+    recorder::Session again = recorder::open_session();
+    recorder::rejoin_all(again);
+    const std::vector<uint8_t> joined = joinclip(bytes_of("player.exe"), clipblock(voc));
+    ASSERT_FALSE(joined.empty());
+    EXPECT_EQ(bytes_of("voice/en/ZERO.exe"), joined);
+    EXPECT_EQ(bytes_of("voice/fr/one.exe"), joined);
 }
 
 } // namespace

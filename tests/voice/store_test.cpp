@@ -20,17 +20,12 @@
 #include "kit/worx/worx.h"
 #include "speaker/join.h"
 #include "tests/speaker/measure.h"
+#include "tests/voice/bytes_of.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kit::voice;
-
-std::vector<uint8_t> bytes_of(const std::string& path) {
-    std::vector<uint8_t> b;
-    read_whole(path, b);
-    return b;
-}
 
 // A recorded word: a 330 Hz voice for half a second in a quiet room, as a 48 kHz take.
 Take recorded_word() {

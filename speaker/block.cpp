@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
+#include "kit/dos/program_image.h"
 #include "speaker/speaker.h"
 
 std::vector<uint8_t> packsamples(const std::vector<uint8_t>& samples) {
@@ -36,4 +38,17 @@ std::vector<uint8_t> makesoundblock(const std::vector<uint8_t>& data, uint32_t r
     for (size_t i = 0; i < guardsize; ++i)
         b[body + i] = b[i]; // short blocks copy the guard's start
     return b;
+}
+
+std::vector<uint8_t> programimage(const std::vector<uint8_t>& block, size_t room) {
+    const uint32_t entry = 10;
+    const uint32_t stored = uint32_t(entry + block.size());
+    const uint32_t size = uint32_t((stored + room + 15) & ~size_t(15));
+    std::vector<uint8_t> image(std::begin(kit::image_signature), std::end(kit::image_signature));
+    image.resize(kit::image_header_size + entry, 0);
+    put(image, sizeof kit::image_signature, entry, 4);
+    put(image, sizeof kit::image_signature + 4, size, 4);
+    put(image, sizeof kit::image_signature + 8, stored, 4);
+    image.insert(image.end(), block.begin(), block.end());
+    return image;
 }

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/dos/program_image.h"
 #include "kit/worx/voc_read.h"
 #include "speaker/block.h"
 
@@ -44,26 +43,6 @@ static std::string placement(const std::string& block, size_t room) {
            "tot1_soundimage_end:\n"
            "    .popsection\n"
            ")\");\n";
-}
-
-static void put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int k = 0; k < 4; ++k)
-        b.push_back(uint8_t(v >> (8 * k)));
-}
-
-// The load image the placement lays out, as a program image file: the block 10 bytes into the
-// memory, the room after it and the padding to 16 bytes left to the zeros of the memory.
-static std::vector<uint8_t> programimage(const std::vector<uint8_t>& block, size_t room) {
-    const uint32_t entry = 10;
-    const uint32_t stored = uint32_t(entry + block.size());
-    const uint32_t size = uint32_t((stored + room + 15) & ~size_t(15));
-    std::vector<uint8_t> image(std::begin(kit::image_signature), std::end(kit::image_signature));
-    put32(image, entry);
-    put32(image, size);
-    put32(image, stored);
-    image.resize(image.size() + entry, 0);
-    image.insert(image.end(), block.begin(), block.end());
-    return image;
 }
 
 int main(int argc, char** argv) {

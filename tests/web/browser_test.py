@@ -3,15 +3,21 @@
 ENGINE SITE SESSION TRACE FRENCH_SESSION FRENCH_TRACE [unittest arguments]: the title expected is
 the last frame of the golden replay TRACE of SESSION before its first key; in French, the same of
 FRENCH_TRACE, a replay in French."""
+import array
 import functools
 import http.server
+import math
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
 import time
 import unittest
+import wave
+
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
 
 import engines
 
@@ -130,7 +136,9 @@ def overlap(a, b):
     return gap(a, b) < 0
 
 
-class Site(unittest.TestCase):
+class Browser(unittest.TestCase):
+    """A browser on the served site, and what the tests ask of it."""
+
     @classmethod
     def setUpClass(cls):
         cls.server, cls.url = serve(SITE)
@@ -222,6 +230,8 @@ class Site(unittest.TestCase):
     def shown(self, selector):
         return self.js('return document.querySelector(arguments[0]).checkVisibility()', selector)
 
+
+class Site(Browser):
     def test_play_gesture_shows_the_headless_hosts_title_with_the_tune_heard(self):
         self.play()
         self.assertFalse(self.shown('#cover'))
@@ -511,6 +521,173 @@ class Site(unittest.TestCase):
                 self.wait_for(lambda: name in self.message(), 'a word of ' + name)
             finally:
                 os.rename(hidden + '.away', hidden)
+
+
+
+# What the page sends its audio output, as the time and loudest sample of each burst.
+HEARD = """
+window.tot1Heard = [];
+(function () {
+  const post = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function (data, ...rest) {
+    if (data instanceof Float32Array) {
+      let peak = 0;
+      for (const s of data) peak = Math.max(peak, Math.abs(s));
+      window.tot1Heard.push([performance.now(), peak]);
+    }
+    return post.call(this, data, ...rest);
+  };
+})();
+"""
+
+# The recorder's kept clips, key → bytes as a list.
+KEPT = """
+const done = arguments[arguments.length - 1];
+const request = indexedDB.open('tot1-voice', 1);
+request.onupgradeneeded = () => request.result.createObjectStore('clips');
+request.onsuccess = () => {
+  const all = {};
+  const cursor = request.result.transaction('clips').objectStore('clips').openCursor();
+  cursor.onsuccess = () => {
+    const c = cursor.result;
+    if (!c) return done(all);
+    all[c.key] = Array.from(c.value);
+    c.continue();
+  };
+};
+"""
+
+
+def wav(path, rate, samples):
+    with wave.open(path, 'wb') as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(array.array('h', samples).tobytes())
+
+
+def spoken(text, directory):
+    """espeak-ng's samples of the text, and their rate."""
+    path = os.path.join(directory, 'spoken.wav')
+    subprocess.run(['espeak-ng', '-v', 'en', '-w', path, text], check=True)
+    with wave.open(path) as w:
+        return array.array('h', w.readframes(w.getnframes())), w.getframerate()
+
+
+def voc_samples(voc):
+    """The 8-bit samples of a Creative Voice file of one sound block, and its rate."""
+    at = voc[20] | voc[21] << 8
+    assert voc[at] == 1
+    size = voc[at + 1] | voc[at + 2] << 8 | voc[at + 3] << 16
+    return voc[at + 6:at + 4 + size], round(1000000 / (256 - voc[at + 4]))
+
+
+def level_db(samples):
+    """The RMS level of 8-bit samples over their louder half, in dBFS."""
+    values = sorted(((s - 128) / 128) ** 2 for s in samples)
+    loud = values[len(values) // 2:]
+    return 10 * math.log10(sum(loud) / len(loud))
+
+
+@unittest.skipUnless(ENGINE == 'chromium', 'only Chromium records from a file')
+class Recorder(Browser):
+    """The recorder, fed by Chromium's fake capture device from a recording made here: a voice
+    saying "bee" four times, about 2 s, where the built-in B says it once in half a second."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.dir = tempfile.mkdtemp(prefix='tot1-recorder-')
+        speech, rate = spoken('bee, bee, bee, bee', cls.dir)
+        ramble, _ = spoken('Once upon a time there was a little apple tree that grew and grew in '
+                           'the garden, and every morning the children came to count its apples',
+                           cls.dir)
+        quiet = [0] * rate
+        cls.wavs = {}
+        for name, samples in [('speech', quiet + list(speech) + quiet * 3),
+                              ('silence', quiet * 6),
+                              ('ramble', quiet + list(ramble) + quiet * 3),
+                              ('loud', quiet + [max(-32768, min(32767, 12 * s)) for s in speech] +
+                               quiet * 3)]:
+            cls.wavs[name] = os.path.join(cls.dir, name + '.wav')
+            wav(cls.wavs[name], rate, samples)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+        super().tearDownClass()
+
+    def microphone(self, recording='speech', allowed=True):
+        """A fresh browser whose microphone plays the recording (none: it has no microphone),
+        which the page may use when allowed."""
+        Served.scripts = [HEARD]
+        arguments = ['--use-fake-ui-for-media-stream'] if allowed else ['--deny-permission-prompts']
+        if recording:
+            arguments += ['--use-fake-device-for-media-stream',
+                          '--use-file-for-fake-audio-capture=' + self.wavs[recording]]
+        self.restart(arguments=arguments)
+
+    def hold(self, selector, seconds):
+        x, y = self.engine.center(selector)
+        actions = ActionBuilder(self.engine.driver)
+        actions.pointer_action.move_to_location(x, y).pointer_down().pause(seconds).pointer_up()
+        actions.perform()
+
+    def open_recorder(self):
+        self.open()
+        self.hold('#rec-open', 0.5)  # too short: neither the recorder nor the program
+        time.sleep(2)
+        self.assertFalse(self.shown('#recorder'))
+        self.assertTrue(self.shown('#cover'))
+        self.hold('#rec-open', 2.3)
+        self.wait_for(lambda: 'Press Record' in self.status(), 'the recorder')
+
+    def status(self):
+        return self.js("return document.getElementById('rec-status').textContent")
+
+    def go_to(self, words):
+        while self.js("return document.getElementById('rec-words').textContent") != words:
+            self.engine.click_on('#rec-next')
+
+    def record(self, expected):
+        self.engine.click_on('#rec-record')
+        end = time.monotonic() + 15
+        while expected not in self.status():
+            self.assertLess(time.monotonic(), end, 'the recorder says "%s"' % self.status())
+            time.sleep(0.1)
+
+    def kept(self):
+        return {k: bytes(v) for k, v in self.engine.js_async(KEPT).items()}
+
+    def heard_seconds(self, press):
+        """How long the sound the page plays after the press lasts."""
+        self.js('window.tot1Heard = []')
+        press()
+        time.sleep(4)
+        loud = [t for t, peak in self.js('return window.tot1Heard') if peak > 0.03]
+        return (loud[-1] - loud[0]) / 1000 if loud else 0
+
+    def test_a_take_is_kept_as_a_clip_and_played_on_both_routes(self):
+        self.microphone()
+        for query in ['', '?speaker']:  # the built-in B, half a second
+            self.play(query)
+            self.assertLess(self.heard_seconds(lambda: self.engine.keys('b')), 1.0)
+        self.open_recorder()
+        self.go_to('B')
+        self.assertEqual(self.js("return document.getElementById('rec-count').textContent"), '12 of 29')
+        self.record('Kept')
+        clip = self.kept()['en/b']
+        samples, rate = voc_samples(clip)
+        self.assertEqual(rate, 12048)
+        self.assertTrue(1.5 < len(samples) / rate < 4.0, len(samples) / rate)
+        self.assertEqual(max(samples), 128 + round(0.891 * 127))  # levelled to −1 dBFS
+        with open(os.path.join(SITE, 'b.voc'), 'rb') as f:
+            builtin, _ = voc_samples(f.read())
+        print('\nlevel of the recorded B %.1f dBFS, of the built-in %.1f dBFS; %d bytes kept' %
+              (level_db(samples), level_db(builtin), len(clip)))
+        for query in ['', '?speaker']:  # each route plays the family's B
+            self.play(query)
+            self.assertGreater(self.heard_seconds(lambda: self.engine.keys('b')), 1.5)
 
 
 if __name__ == '__main__':

@@ -215,12 +215,12 @@ class SeleniumEngine(Engine):
 class Chromium(SeleniumEngine):
     name = 'chromium'
 
-    def __init__(self, home=None):
+    def __init__(self, home=None, arguments=()):
         super().__init__()
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
         for a in ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1000,800',
-                  '--user-data-dir=' + os.path.join(self.dir, 'profile')]:
+                  '--user-data-dir=' + os.path.join(self.dir, 'profile'), *arguments]:
             options.add_argument(a)
         if home:
             options.add_argument('--host-resolver-rules=MAP %s 127.0.0.1' % home)

@@ -365,6 +365,7 @@
         if (language) m.FS.mkdir(language);
         for (const [name, bytes] of files) m.FS.writeFile(name, bytes);
         m.FS.writeFile('TOT1.EXE', exeFile(exeBytes));
+        tot1Recorder.fill(m.FS); // the family's own clips, found before the built-in ones
         if (tune) for (const [name, bytes] of tune) m.FS.writeFile(name, bytes);
         if (pc) m.ENV.TOT1_PC = pc;
         m.ENV.TOT1_LANGUAGE = language || 'en';
@@ -521,8 +522,9 @@
                                   .map((name) => [name, fetchBytes(name)]));
       tuneName = speaker ? null : list.tune;
       const rendered = worker && renderTune(worker, fetched.get(inLanguage(tuneName)));
-      const [wasm, kept, loaded] = await Promise.all([
+      const [wasm, kept, , loaded] = await Promise.all([
         site, keptExe(),
+        tot1Recorder.load({language: () => language, speaker, instances: () => [program, ready]}),
         Promise.all([...fetched].map(async ([name, bytes]) => [name, await bytes])),
         prepareAudio(), said,
       ]);

@@ -97,7 +97,7 @@ void rejoin_all(Session& s) {
     s.folder = voice_folder(s.language);
 }
 
-Verdict record(Session& s) {
+Verdict record(Session& s, const std::function<void(double)>& level) {
     using kit::sdl_capture::Opened;
     const Opened opened = kit::sdl_capture::open(capture_rate);
     if (opened != Opened::ok) {
@@ -112,7 +112,8 @@ Verdict record(Session& s) {
     float chunk[4800];
     const size_t frame = capture_rate / 100, longest = size_t(clip_seconds * capture_rate);
     double quietest = 1;
-    size_t analysed = 0, last_speech = 0;
+    size_t analysed = 0, last_speech = 0, told = 0;
+    double loudest = 0; // of the frames since the level was last told
     bool speaking = false;
     int empty = 0;
     while (take.size() < longest) {
@@ -126,10 +127,17 @@ Verdict record(Session& s) {
                 sum += double(take[i]) * take[i];
             const double rms = std::sqrt(sum / double(frame));
             quietest = std::min(quietest, std::max(rms, 1e-5));
+            loudest = std::max(loudest, rms);
             if (rms > 0.0056 && rms > quietest * 5.6) {
                 speaking = true;
                 last_speech = analysed;
             }
+        }
+        if (level && analysed >= told + capture_rate / 10) {
+            // on a scale of dB from −60 to 0
+            level(std::clamp(1 + std::log10(std::max(loudest, 1e-6)) / 3, 0.0, 1.0));
+            told = analysed;
+            loudest = 0;
         }
         if (speaking && analysed > last_speech + capture_rate * 7 / 10) break;
         if (kbhit()) {
@@ -145,7 +153,7 @@ Verdict record(Session& s) {
     take.resize(std::min(take.size(), longest));
     const Take t = process_take(take.data(), take.size(), capture_rate);
     s.message = verdict_sentence(t.verdict);
-    if (t.verdict == Verdict::kept && !keep(s, clip_name(s), t.voc)) return Verdict::silence;
+    if (t.verdict == Verdict::kept && !keep(s, clip_name(s), t.voc)) return Verdict::not_saved;
     return t.verdict;
 }
 
@@ -224,6 +232,14 @@ void box(const Button& b, int fill, int ink) {
     GRDRAWRECT(b.x1, b.y1, b.x2, b.y2, 3);
     GRSETCOLOR(int16_t(ink));
     GRDRAWRECT(b.x1, b.y1, b.x2, b.y2, 1);
+}
+
+// The loudness the microphone hears, as a green bar under the record button.
+void draw_level(double level) {
+    GRSETFILLSTYLE(0, 7, 0);
+    GRDRAWRECT(200, 336, 440, 346, 3);
+    GRSETFILLSTYLE(0, 2, 0);
+    GRDRAWRECT(200, 336, int16_t(200 + level * 240), 346, 3);
 }
 
 void draw(const Session& s, bool recording) {
@@ -326,7 +342,7 @@ int recorder_main(int argc, char** argv) {
         if (key == 'R' || key == ' ') {
             s.message = "Listening... say the words now.";
             draw(s, true);
-            if (record(s) == Verdict::kept) play(s.folder + "/" + name + ".voc");
+            if (record(s, draw_level) == Verdict::kept) play(s.folder + "/" + name + ".voc");
         } else if (key == 'H') {
             play(kit::dos_resolve_built_in((name + ".voc").c_str()));
         } else if (key == 'P' && is_recorded(s.folder, name)) {

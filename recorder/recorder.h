@@ -4,6 +4,7 @@
 // It runs in TOT1's window on the kit, a program of its own beside TOT1.EXE.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ struct Session {
 Session open_session();
 
 // Records a take of the clip shown through the capture device, processes it and keeps it when
-// the chain does; the message says what became of it.
-kit::voice::Verdict record(Session& s);
+// the chain does; the message says what became of it. While it listens, `level` is told the
+// loudness heard (0 silence … 1 full scale) every tenth of a second.
+kit::voice::Verdict record(Session& s, const std::function<void(double)>& level = {});
 
 // Keeps a processed take as the clip's recording, with its clip program joined anew.
 bool keep(Session& s, const std::string& name, const std::vector<uint8_t>& voc);

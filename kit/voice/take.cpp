@@ -22,6 +22,8 @@ std::string_view verdict_sentence(Verdict v) {
         return "No microphone was found. Plug one in and try again.";
     case Verdict::permission_refused:
         return "The microphone may not be used. Allow it in the system's settings.";
+    case Verdict::not_saved:
+        return "The take could not be saved; the earlier clip is kept.";
     }
     return {};
 }

@@ -23,6 +23,7 @@ enum class Verdict {
     too_long,           // the words run longer than a clip may: the take is refused, not cut
     no_microphone,      // for the recorders: no capture device
     permission_refused, // for the recorders: the system or the user refused the microphone
+    not_saved,          // for the recorders: a kept take that could not be written
 };
 
 // The sentence a recorder shows for a verdict.

@@ -3,6 +3,7 @@
 // and carries the recorded voice to another folder and back through one file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -59,8 +60,13 @@ class Recorder : public ProgramTest {
 TEST_F(Recorder, KeepsTheProcessedTakeAndRefusesABadOneKeepingTheEarlier) {
     microphone(330);
     recorder::Session s = recorder::open_session();
-    s.clip = 1; // "one"
-    ASSERT_EQ(recorder::record(s), Verdict::kept) << s.message;
+    s.clip = 1;                // "one"
+    std::vector<double> heard; // the level shown while it listens: the room, then the word
+    ASSERT_EQ(recorder::record(s, [&](double level) { heard.push_back(level); }), Verdict::kept)
+        << s.message;
+    ASSERT_GE(heard.size(), 8u);
+    EXPECT_LT(heard.front(), 0.1);
+    EXPECT_GT(*std::max_element(heard.begin(), heard.end()), 0.6);
     const std::vector<uint8_t> voc = bytes_of("voice/en/one.voc");
     std::vector<uint8_t> samples;
     uint32_t rate = 0;
@@ -80,6 +86,13 @@ TEST_F(Recorder, KeepsTheProcessedTakeAndRefusesABadOneKeepingTheEarlier) {
     setenv("SDL_AUDIODRIVER", "none-here", 1); // no audio driver, so no capture device
     EXPECT_EQ(recorder::record(s), Verdict::no_microphone);
     EXPECT_EQ(bytes_of("voice/en/one.voc"), voc);
+
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    microphone(330);
+    fs::remove_all("voice");
+    std::ofstream("voice") << "a file where the folder belongs";
+    EXPECT_EQ(recorder::record(s), Verdict::not_saved);
+    EXPECT_NE(s.message.find("could not be saved"), s.message.npos) << s.message;
 }
 
 // The window, in English with the keys and in French with taps: R (or a tap on the big button)

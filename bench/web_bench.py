@@ -33,7 +33,8 @@ def compressed(name):
 
 def sizes():
     """What a first visit sends on each route: the files the service worker keeps at install
-    (the list in sw.js) and the route's own; and what comes before the title can show."""
+    (the list in sw.js), the data files and the route's own, in English and in each language; and
+    what comes before the title can show."""
     names = sorted(os.path.relpath(os.path.join(d, f), SITE)
                    for d, _, fs in os.walk(SITE) for f in fs)
     every = {n: compressed(n) for n in names}
@@ -48,11 +49,21 @@ def sizes():
     mb = lambda b: '%.3f MB' % (b / 1e6)
     print('all files of the site:        ', mb(sum(every.values())))
     for route, own in routes.items():
-        visit = set(installed + own)
+        visit = set(installed + own + lists['data'])
         print('%-7s first visit sends:   ' % route, mb(sum(every[n] for n in visit)))
         print('%-7s before the title:    ' % route, mb(sum(every[n] for n in set(page + own))))
     for n in ['tot1.wasm', 'tot1.js'] + lists['renderer']:
         print('  %-16s' % n, mb(every[n]))
+    # in another language: its own files in place of English's, and its catalog and the page's
+    # words, which English has none of
+    for code, language in lists.get('languages', {}).items():
+        theirs = set(language['data'] + language['clips'] + language['images'])
+        mine = lambda names: [code + '/' + n if n in theirs else n for n in names]
+        extra = [code + '/' + n for n in language['data'] if n not in lists['data']]
+        extra.append(code + '/words.json')
+        for route, own in routes.items():
+            visit = set(installed + mine(own + lists['data']) + extra)
+            print('%-5s %-7s first visit sends:' % (code, route), mb(sum(every[n] for n in visit)))
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):

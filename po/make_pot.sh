@@ -15,7 +15,8 @@ words=$(mktemp)
 desktop=$(mktemp)
 launcher=$(mktemp)
 manual=$(mktemp)
-trap 'rm -f "$raw" "$words" "$desktop" "$launcher" "$manual"' EXIT
+page=$(mktemp)
+trap 'rm -f "$raw" "$words" "$desktop" "$launcher" "$manual" "$page"' EXIT
 # The sources are code page 437, which xgettext does not know; their one byte past ASCII in a
 # string, the notice's frame, reads as Latin-1's "³" and is taken off below.
 (cd "$src" && xgettext --extract-all --from-code=ISO-8859-1 --no-wrap --add-location=file \
@@ -86,3 +87,14 @@ NR > 1 {
     gsub(/packaging\/tot1\.6:[0-9]+/, "packaging/tot1.6")
     print
 }' "$manual" >>"$out"
+# The page's own words, each given to tr() or N_() in its script, and its manifest's
+# description, in the context "page".
+(cd "$src" && xgettext --language=JavaScript --keyword= --keyword=tr:1 --keyword=N_ \
+    --add-comments=TRANSLATORS: --from-code=UTF-8 --no-wrap --add-location=file -o "$page" \
+    kit/host/web/page/page.js)
+LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 { sub(/\nmsgid /, "\nmsgctxt \"page\"\nmsgid "); print }' \
+    "$page" >>"$out"
+# The web app's description, which the site's manifest for each language carries.
+description=$(sed -n 's/^ *"description": "\(.*\)",$/\1/p' "$src"/kit/host/web/page/manifest.webmanifest)
+printf '#. TRANSLATORS: the description of the web app, as a browser shows it on installing it\n#: kit/host/web/page/manifest.webmanifest\nmsgctxt "page"\nmsgid "%s"\nmsgstr ""\n\n' \
+    "$description" >>"$out"

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The site in a real browser engine (engines.py), served on 127.0.0.1. Usage: browser_test.py
-ENGINE SITE SESSION TRACE [unittest arguments]: the title expected is the last frame of the golden
-replay TRACE of SESSION before its first key."""
+ENGINE SITE SESSION TRACE FRENCH_SESSION FRENCH_TRACE [unittest arguments]: the title expected is
+the last frame of the golden replay TRACE of SESSION before its first key; in French, the same of
+FRENCH_TRACE, a replay in French."""
 import array
 import functools
 import http.server
@@ -32,6 +33,7 @@ def settled_title(session, trace):
 
 
 TITLE_HASH = settled_title(sys.argv[3], sys.argv[4])  # the headless host's settled title frame
+FRENCH_TITLE_HASH = settled_title(sys.argv[5], sys.argv[6])
 
 # The canvas as palette indices, hashed as the replays hash the headless host's screen
 # (FNV-1a, 64 bits); null while a pixel is no palette colour.
@@ -387,6 +389,60 @@ class Site(Browser):
             self.wait_for(lambda: all(n in self.engine.js_async(kept) for n in own + also_kept),
                           'the service worker to keep ' + ', '.join(own + also_kept))
 
+    def test_the_page_plays_and_speaks_in_the_language_asked_for_chosen_or_the_browsers(self):
+        fetched = """return performance.getEntriesByType('resource')
+                       .map((e) => new URL(e.name).pathname.slice(1));"""
+        cover = """const byId = (id) => document.getElementById(id);
+                   return [document.documentElement.lang, byId('play').textContent,
+                           byId('language-label').textContent,
+                           byId('language').selectedOptions[0]?.textContent];"""
+        # French by the address: its words on the cover and its title, its files in place of
+        # English's, and no other language's; played, they are kept for offline play
+        self.open('?lang=fr')
+        self.wait_for(lambda: self.js(cover) == ['fr', 'Jouer', 'Langue', 'Français'],
+                      'the cover in French')
+        # the app a parent installs from here starts in French, described in French
+        app = self.engine.js_async("""
+        const done = arguments[arguments.length - 1];
+        const link = document.querySelector('link[rel=manifest]').href;
+        fetch(link).then((r) => r.json()).then(async (m) => done([
+            new URL(m.start_url, link).href, new URL(m.scope, link).href, m.description,
+            await Promise.all(m.icons.map(async (i) => (await fetch(new URL(i.src, link))).ok))]));
+        """)
+        self.assertEqual(app[:2], [self.url + '?lang=fr', self.url])
+        self.assertIn('apprentissage', app[2])
+        self.assertEqual(set(app[3]), {True})
+        names = self.js(fetched)
+        self.assertTrue({'fr/tot1.mo', 'fr/playtote.gxx', 'fr/hed44.gft'} <= set(names), names)
+        self.assertFalse({'playtote.gxx', 'hed44.gft'} & set(names), names)
+        self.assertEqual([n for n in names if '/' in n and not n.startswith(('fr/', 'icons/'))],
+                         [])
+        self.engine.click_on('#play')
+        self.wait_for(lambda: self.screen() == FRENCH_TITLE_HASH, 'the French title')
+        # its own clips, and English's jingle, which it lacks
+        self.wait_for(lambda: {'/fr/tot1.mo', '/fr/words.json', '/fr/a.voc', '/pt.voc'} <= set(
+                          sum(self.engine.js_async(CACHES).values(), [])),
+                      'the French files kept for offline play')
+        self.assertNotIn('a.voc', self.js(fetched))
+        # English by a code the site lacks; by the browser's languages, the first the site has,
+        # a country's by its language's
+        for query, browser, words in [
+                ('?lang=xx', ['de'], ['en', 'Play', 'Language', 'English']),
+                ('', ['sw', 'de-AT', 'fr'], ['de', 'Spielen', 'Sprache', 'Deutsch']),
+                ('', ['pt-BR'], ['pt-BR', 'Jogar', 'Idioma', 'Português (Brasil)'])]:
+            Served.scripts = ["Object.defineProperty(navigator, 'languages', {get: () => %s});"
+                              % browser]
+            self.open(query)
+            self.wait_for(lambda: self.js(cover) == words, ' '.join(words))
+        # a choice on the cover plays at once and is kept over the browser's for the next visit
+        self.js("""const picker = document.getElementById('language');
+                   picker.value = 'ru';
+                   picker.dispatchEvent(new Event('change'));""")
+        self.wait_for(lambda: self.js(cover)[:2] == ['ru', 'Играть'], 'the cover in Russian')
+        self.open()
+        self.wait_for(lambda: self.js(cover) == ['ru', 'Играть', 'Язык', 'Русский'],
+                      'the choice kept over the browser\'s')
+
     def test_an_output_that_never_runs_holds_nothing_up(self):
         Served.scripts.append(STOPPED_OUTPUT)
         self.play()
@@ -715,4 +771,4 @@ class Recorder(Browser):
 
 
 if __name__ == '__main__':
-    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[7:], verbosity=2)

@@ -1,6 +1,7 @@
 // The page around the program: loads the site's files, waits for a first tap or key (the browser
 // lets audio start only then), runs TOT1 on the canvas with the page's keys, taps, clock and audio
-// output, keeps the writable TOT1.EXE in IndexedDB, and shows the exit notice at the end.
+// output, keeps the writable TOT1.EXE in IndexedDB, and shows the exit notice at the end; in the
+// language of the address, of the parent's choice on the cover or of the browser, English else.
 'use strict';
 (function () {
   const params = new URLSearchParams(location.search);
@@ -68,6 +69,100 @@
   }
   function say(text) {
     message.textContent = text;
+  }
+
+  // --- the language: its words on the page, its files in the program's folder ------------------
+  let language = ''; // the code of a language of the site, as its folder is named; '' for English
+  let words = new Map();
+  // The page's words in the chosen language; "%s" in a text stands for `what`.
+  const tr = (english, what) => (words.get(english) || english).replace('%s', what);
+  const N_ = (english) => english; // a text the page looks up elsewhere, as the catalogs hold it
+  // The site's language for a browser's tag ("pt-BR") or a code ("pt_BR"): that one, else its
+  // language's, else one of another country of the same language; '' for English, null for none.
+  function languageFor(tag, languages) {
+    const [lang, country] = tag.toLowerCase().split(/[-_.@]/);
+    if (lang === 'en') return '';
+    const code = country ? lang + '_' + country.toUpperCase() : lang;
+    if (languages[code]) return code;
+    if (languages[lang]) return lang;
+    return Object.keys(languages).sort().find((c) => c.startsWith(lang + '_')) ?? null;
+  }
+  const remembered = {
+    get() {
+      try {
+        return localStorage.getItem('tot1-language');
+      } catch (e) {
+        return null; // storage refused
+      }
+    },
+    set(code) {
+      try {
+        localStorage.setItem('tot1-language', code);
+      } catch (e) {
+        // storage refused: the choice lasts for this page only
+      }
+    },
+  };
+  // ?lang=CODE (a code the site lacks is English), else the language chosen on the cover, else
+  // the browser's first that the site has.
+  function chooseLanguage(languages) {
+    const asked = params.get('lang');
+    if (asked !== null) return languageFor(asked, languages) ?? '';
+    const kept = remembered.get();
+    if (kept !== null && (kept === '' || languages[kept])) return kept;
+    for (const tag of navigator.languages || []) {
+      const code = languageFor(tag, languages);
+      if (code !== null) return code;
+    }
+    return '';
+  }
+  function showWords() {
+    document.documentElement.lang = language ? language.replace('_', '-') : 'en';
+    playButton.textContent = tr('Play');
+    byId('again').textContent = tr('Play again');
+    byId('note').textContent =
+        tr('Playing offline and adding to the home screen need this page served over HTTPS.');
+    // TRANSLATORS: the name of the group of on-screen keys, as a screen reader says it
+    byId('strip').setAttribute('aria-label', tr('Keys'));
+    // TRANSLATORS: the label of the on-screen Escape key, as that language's keyboards name it
+    byId('esc').textContent = tr('Esc');
+    byId('full').setAttribute('aria-label', tr('Full screen'));
+    byId('full').title = tr('Full screen');
+    byId('language-label').textContent = tr('Language');
+    // the app a parent installs starts in this language, described in it
+    if (language) {
+      document.querySelector('link[rel=manifest]').href = language + '/manifest.webmanifest';
+    }
+  }
+  // The cover's choice of the languages, each named in itself; a choice plays after a reload.
+  function offerLanguages(languages) {
+    const picker = byId('language');
+    // TRANSLATORS: this language's name in itself, as the language picker shows it
+    const names = [['', N_('English')], ...Object.entries(languages).map(([c, l]) => [c, l.name])];
+    for (const [code, name] of names) {
+      const option = new Option(name, code, false, code === language);
+      option.lang = code ? code.replace('_', '-') : 'en';
+      picker.add(option);
+    }
+    picker.addEventListener('change', () => {
+      remembered.set(picker.value);
+      if (params.has('lang')) {
+        params.set('lang', picker.value || 'en');
+        location.search = params.toString();
+      } else {
+        location.reload();
+      }
+    });
+    byId('languages').hidden = false;
+  }
+  async function loadWords() {
+    try {
+      const json = JSON.parse(new TextDecoder().decode(await fetchBytes(language + '/words.json')));
+      words = new Map(Object.entries(json));
+    } catch (e) {
+      words = new Map(); // the page speaks English
+    }
+    showWords();
   }
 
   // --- the writable TOT1.EXE, kept in IndexedDB -------------------------------------------------
@@ -267,11 +362,13 @@
       preRun: [(m) => {
         m.FS.mkdir('/tot1');
         m.FS.chdir('/tot1');
+        if (language) m.FS.mkdir(language);
         for (const [name, bytes] of files) m.FS.writeFile(name, bytes);
         m.FS.writeFile('TOT1.EXE', exeFile(exeBytes));
         tot1Recorder.fill(m.FS); // the family's own clips, found before the built-in ones
         if (tune) for (const [name, bytes] of tune) m.FS.writeFile(name, bytes);
         if (pc) m.ENV.TOT1_PC = pc;
+        m.ENV.TOT1_LANGUAGE = language || 'en';
       }],
       print: (line) => {
         if (screenClosed) printed.push(line);
@@ -353,13 +450,16 @@
       };
       worker.onerror = (e) => {
         e.preventDefault();
-        done('The tune cannot be played: the file tune_worker.js is missing from this site.');
+        done(tr('The tune cannot be played: the file %s is missing from this site.',
+                'tune_worker.js'));
       };
       worker.onmessage = (e) => {
         const {tune: ticks, pcm, missing, error} = e.data;
-        if (missing) return done('The tune cannot be played: the file ' + missing +
-                                 ' is missing from this site.');
-        if (error) return done('The tune cannot be played here: ' + error);
+        if (missing) {
+          return done(tr('The tune cannot be played: the file %s is missing from this site.',
+                         missing));
+        }
+        if (error) return done(tr('The tune cannot be played here: %s', error));
         tune = [[tuneName + '.tune', ticks], [tuneName + '.pcm', pcm]];
         for (const m of [program, ready]) {
           if (m) for (const [name, bytes] of tune) m.FS.writeFile('/tot1/' + name, bytes);
@@ -380,7 +480,7 @@
       try {
         bytes = await fetchBytes(name);
       } catch (e) {
-        say('The voice clip ' + name + ' cannot be had from this site: it stays silent.');
+        say(tr('The voice clip %s cannot be had from this site: it stays silent.', name));
         return;
       }
       files.push([name, bytes]);
@@ -401,20 +501,34 @@
     const worker = speaker ? null : new Worker('tune_worker.js');
     try {
       const list = JSON.parse(new TextDecoder().decode(await fetchBytes('files.json')));
+      const languages = list.languages || {};
+      language = chooseLanguage(languages);
+      const said = language ? loadWords() : null;
+      offerLanguages(languages);
+      // the language's own file where it has one, in its folder, English's else; and the
+      // language's files that English has none of
+      const theirs = languages[language] || {data: [], clips: [], images: []};
+      const inLanguage = (name) => ([theirs.data, theirs.clips, theirs.images].some(
+          (names) => names.includes(name)) ? language + '/' + name : name);
+      const of = (kind) => list[kind].map(inLanguage).concat(
+          theirs[kind].filter((n) => !list[kind].includes(n)).map((n) => language + '/' + n));
+      const [data, clips, images] = ['data', 'clips', 'images'].map(of);
       // the card route speaks the voice clips and plays the tune; the speaker route runs the
-      // clip programs, which Play waits for
-      const own = speaker ? list.images : list.clips.concat(list.renderer);
-      const fetched = new Map(list.data.concat(speaker ? list.images : [])
+      // clip programs, which Play waits for; the data files, English's or a language's, are kept
+      // as the route's
+      const own = (speaker ? images : clips.concat(list.renderer)).concat(data);
+      if (language) own.push(language + '/words.json', language + '/manifest.webmanifest');
+      const fetched = new Map(data.concat(speaker ? images : [])
                                   .map((name) => [name, fetchBytes(name)]));
       tuneName = speaker ? null : list.tune;
-      const rendered = worker && renderTune(worker, fetched.get(tuneName));
-      const [wasm, kept, , data] = await Promise.all([
+      const rendered = worker && renderTune(worker, fetched.get(inLanguage(tuneName)));
+      const [wasm, kept, , loaded] = await Promise.all([
         site, keptExe(),
-        tot1Recorder.load({language: () => '', speaker, instances: () => [program, ready]}),
+        tot1Recorder.load({language: () => language, speaker, instances: () => [program, ready]}),
         Promise.all([...fetched].map(async ([name, bytes]) => [name, await bytes])),
-        prepareAudio(),
+        prepareAudio(), said,
       ]);
-      files = data;
+      files = loaded;
       exe = withKeptDate(wasm, kept);
       ready = await load(exe);
       await rendered; // the tune starts with the title
@@ -423,17 +537,17 @@
       if (speaker) {
         keepOffline(own);
       } else {
-        await fetchClips(list.title, list.clips, own);
+        await fetchClips(list.title.map(inLanguage), clips, own);
       }
     } catch (e) {
       if (worker) worker.terminate();
       if (e instanceof Missing) {
-        say('TOT1 cannot start: the file ' + e.message + ' is missing from this site.');
+        say(tr('TOT1 cannot start: the file %s is missing from this site.', e.message));
       } else if (e instanceof Unreachable) {
-        say('TOT1 cannot reach the site to start. Play this once while online: it is kept ' +
-            'then, to play offline.');
+        say(tr('TOT1 cannot reach the site to start. Play this once while online: it is kept ' +
+               'then, to play offline.'));
       } else {
-        say('TOT1 cannot start in this browser: ' + e.message);
+        say(tr('TOT1 cannot start in this browser: %s', e.message));
       }
     }
   }
@@ -465,8 +579,10 @@
     program._web_key(pressed ? 1 : 0);
     news();
   }
+  // the cover's language picker takes its own keys and taps
+  const picking = (e) => byId('languages').contains(e.target);
   addEventListener('keydown', (e) => {
-    if (e.ctrlKey || e.metaKey) return;
+    if (e.ctrlKey || e.metaKey || picking(e)) return;
     e.preventDefault();
     if (e.code === 'F11' || (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter'))) {
       if (!e.repeat) fullScreen();
@@ -490,6 +606,7 @@
     news();
   });
   cover.addEventListener('pointerdown', (e) => {
+    if (picking(e)) return;
     e.preventDefault();
     start();
   });
@@ -539,8 +656,8 @@
   // Served over plain HTTP from another machine, the page has no service worker to keep it
   if (!isSecureContext) byId('note').hidden = false;
   if (location.protocol === 'file:') {
-    say('TOT1 plays from a web server, not from a file: serve this folder (in TOT1\'s source ' +
-        'folder, bash build.sh web-play does) and open the address it gives.');
+    say(tr('TOT1 plays from a web server, not from a file: serve this folder (in TOT1\'s ' +
+           'source folder, bash build.sh web-play does) and open the address it gives.'));
   } else {
     boot();
   }

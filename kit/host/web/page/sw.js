@@ -19,10 +19,11 @@ self.addEventListener('activate', (e) => {
                   .then(() => self.clients.claim()));
 });
 
-// {keep: [names]} from the page: files of the site's own folder, by their bare names.
+// {keep: [names]} from the page: files of the site's own folder or of a language's folder in it,
+// by their paths there.
 self.addEventListener('message', (e) => {
   const names = e.data && e.data.keep;
-  const bare = (n) => typeof n === 'string' && /^\w[\w.-]*$/.test(n);
+  const bare = (n) => typeof n === 'string' && /^(\w+\/)?\w[\w.-]*$/.test(n);
   if (!Array.isArray(names) || !names.every(bare)) return;
   e.waitUntil(caches.open(version).then(async (cache) => {
     const missing = [];

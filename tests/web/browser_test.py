@@ -645,9 +645,9 @@ class Recorder(Browser):
         actions.pointer_action.move_to_location(x, y).pointer_down().pause(seconds).pointer_up()
         actions.perform()
 
-    def open_recorder(self, earlier=None):
+    def open_recorder(self, earlier=None, query=''):
         """Opens the recorder, with `earlier` kept as B's clip when given."""
-        self.open()
+        self.open(query)
         if earlier:
             self.engine.js_async(STORE, 'en/b', list(earlier))
         self.hold('#rec-open', 0.5)  # too short: neither the recorder nor the program
@@ -728,6 +728,16 @@ class Recorder(Browser):
                 self.go_to('B')
                 self.record(sentence)
                 self.assertEqual(self.kept(), {'en/b': earlier})
+
+    def test_the_recorder_shows_the_chosen_languages_words_and_keeps_its_clips_apart(self):
+        self.microphone()
+        self.open_recorder(query='?lang=de')
+        self.go_to('Beh')  # German's B
+        self.record('Kept')
+        self.assertEqual(list(self.kept()), ['de/b'])
+        self.open_recorder(query='?lang=en')
+        self.assertEqual(self.js("return document.getElementById('rec-kept').textContent"),
+                         '0 of 29 recorded')
 
     def test_an_export_imported_in_another_browser_gives_the_same_clips(self):
         self.microphone()

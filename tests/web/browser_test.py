@@ -665,18 +665,22 @@ class Recorder(Browser):
 
     def test_a_refused_take_says_why_and_the_earlier_clip_stays(self):
         earlier = self.builtin_b()
-        for recording, allowed, sentence in [
-                ('silence', True, 'Only silence was heard'),
-                ('ramble', True, 'longer than 4 seconds'),
-                ('loud', True, 'too loud'),
-                (None, True, 'No microphone was found'),
-                ('speech', False, 'not allowed to use the microphone')]:
-            with self.subTest(recording=recording, allowed=allowed):
+        for recording, allowed, full, sentence in [
+                ('silence', True, False, 'Only silence was heard'),
+                ('ramble', True, False, 'longer than 4 seconds'),
+                ('loud', True, False, 'too loud'),
+                (None, True, False, 'No microphone was found'),
+                ('speech', False, False, 'not allowed to use the microphone'),
+                ('speech', True, True, 'storage is full')]:
+            with self.subTest(recording=recording, allowed=allowed, full=full):
                 self.microphone(recording, allowed)
-                self.open_recorder(earlier)
+                if full:  # the site may keep nothing, not even an earlier clip
+                    self.engine.driver.execute_cdp_cmd('Storage.overrideQuotaForOrigin', {
+                        'origin': self.url.rstrip('/'), 'quotaSize': 1})
+                self.open_recorder(None if full else earlier)
                 self.go_to('B')
                 self.record(sentence)
-                self.assertEqual(self.kept(), {'en/b': earlier})
+                self.assertEqual(self.kept(), {} if full else {'en/b': earlier})
 
     def test_the_recorder_shows_the_chosen_languages_words_and_keeps_its_clips_apart(self):
         self.microphone()

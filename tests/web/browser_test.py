@@ -557,6 +557,18 @@ request.onsuccess = () => {
 };
 """
 
+# Keeps bytes as the recorder's clip of a key.
+STORE = """
+const [key, bytes, done] = arguments;
+const request = indexedDB.open('tot1-voice', 1);
+request.onupgradeneeded = () => request.result.createObjectStore('clips');
+request.onsuccess = () => {
+  const t = request.result.transaction('clips', 'readwrite');
+  t.objectStore('clips').put(new Uint8Array(bytes), key);
+  t.oncomplete = () => done();
+};
+"""
+
 
 def wav(path, rate, samples):
     with wave.open(path, 'wb') as w:
@@ -633,14 +645,28 @@ class Recorder(Browser):
         actions.pointer_action.move_to_location(x, y).pointer_down().pause(seconds).pointer_up()
         actions.perform()
 
-    def open_recorder(self):
-        self.open()
+    def open_recorder(self, earlier=None, query=''):
+        """Opens the recorder, with `earlier` kept as B's clip when given."""
+        self.open(query)
+        if earlier:
+            self.engine.js_async(STORE, 'en/b', list(earlier))
         self.hold('#rec-open', 0.5)  # too short: neither the recorder nor the program
         time.sleep(2)
         self.assertFalse(self.shown('#recorder'))
         self.assertTrue(self.shown('#cover'))
         self.hold('#rec-open', 2.3)
         self.wait_for(lambda: 'Press Record' in self.status(), 'the recorder')
+
+    def builtin_b(self):
+        with open(os.path.join(SITE, 'b.voc'), 'rb') as f:
+            return f.read()
+
+    def import_file(self, data):
+        self.js("""const t = new DataTransfer();
+                   t.items.add(new File([new Uint8Array(arguments[0])], 'voice.tot1voice'));
+                   const input = document.getElementById('rec-file');
+                   input.files = t.files;
+                   input.dispatchEvent(new Event('change'));""", list(data))
 
     def status(self):
         return self.js("return document.getElementById('rec-status').textContent")
@@ -681,13 +707,77 @@ class Recorder(Browser):
         self.assertEqual(rate, 12048)
         self.assertTrue(1.5 < len(samples) / rate < 4.0, len(samples) / rate)
         self.assertEqual(max(samples), 128 + round(0.891 * 127))  # levelled to −1 dBFS
-        with open(os.path.join(SITE, 'b.voc'), 'rb') as f:
-            builtin, _ = voc_samples(f.read())
+        builtin, _ = voc_samples(self.builtin_b())
         print('\nlevel of the recorded B %.1f dBFS, of the built-in %.1f dBFS; %d bytes kept' %
               (level_db(samples), level_db(builtin), len(clip)))
         for query in ['', '?speaker']:  # each route plays the family's B
             self.play(query)
             self.assertGreater(self.heard_seconds(lambda: self.engine.keys('b')), 1.5)
+
+    def test_a_refused_take_says_why_and_the_earlier_clip_stays(self):
+        earlier = self.builtin_b()
+        for recording, allowed, sentence in [
+                ('silence', True, 'Only silence was heard'),
+                ('ramble', True, 'longer than 4 seconds'),
+                ('loud', True, 'too loud'),
+                (None, True, 'No microphone was found'),
+                ('speech', False, 'not allowed to use the microphone')]:
+            with self.subTest(recording=recording, allowed=allowed):
+                self.microphone(recording, allowed)
+                self.open_recorder(earlier)
+                self.go_to('B')
+                self.record(sentence)
+                self.assertEqual(self.kept(), {'en/b': earlier})
+
+    def test_the_recorder_shows_the_chosen_languages_words_and_keeps_its_clips_apart(self):
+        self.microphone()
+        self.open_recorder(query='?lang=de')
+        self.go_to('Beh')  # German's B
+        self.record('Kept')
+        self.assertEqual(list(self.kept()), ['de/b'])
+        self.open_recorder(query='?lang=en')
+        self.assertEqual(self.js("return document.getElementById('rec-kept').textContent"),
+                         '0 of 29 recorded')
+
+    def test_an_export_imported_in_another_browser_gives_the_same_clips(self):
+        self.microphone()
+        self.open_recorder()
+        for words in ['B', 'C']:
+            self.go_to(words)
+            self.record('Kept')
+        recorded = self.kept()
+        self.assertEqual(sorted(recorded), ['en/b', 'en/c'])
+        self.js("""window.tot1Exported = null;
+                   const make = URL.createObjectURL;
+                   URL.createObjectURL = (blob) => {
+                     blob.arrayBuffer().then((b) => {
+                       window.tot1Exported = [...new Uint8Array(b)];
+                     });
+                     return make(blob);
+                   };""")
+        self.engine.click_on('#rec-export')
+        exported = bytes(self.wait_for(lambda: self.js('return window.tot1Exported'), 'the export'))
+        self.restart()
+        self.open_recorder()
+        damaged = bytearray(exported)
+        damaged[len(damaged) // 2] ^= 0x40
+        for data, why in [(bytes(damaged), 'damaged or incomplete'),
+                          (exported[:-100], 'damaged or incomplete'),
+                          (self.builtin_b(), 'not a file of a recorded TOT1 voice')]:
+            self.import_file(data)
+            self.wait_for(lambda: 'nothing was changed' in self.status(), 'a refusal')
+            self.assertIn(why, self.status())
+            self.assertEqual(self.kept(), {})
+        self.import_file(exported)
+        self.wait_for(lambda: '2 clips were imported' in self.status(), 'the import')
+        self.assertEqual(self.kept(), recorded)
+        self.go_to('C')
+        self.engine.click_on('#rec-revert')
+        self.wait_for(lambda: sorted(self.kept()) == ['en/b'], 'C put back')
+        self.engine.click_on('#rec-revert-all')
+        self.assertEqual(sorted(self.kept()), ['en/b'])  # a first press only asks again
+        self.engine.click_on('#rec-revert-all')
+        self.wait_for(lambda: self.kept() == {}, 'every clip put back')
 
 
 if __name__ == '__main__':

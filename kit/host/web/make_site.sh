@@ -14,15 +14,6 @@ cp "$here"/page/{index.html,tot1.css,page.js,worklet.js,manifest.webmanifest} "$
 cp "$here"/page/{recorder.js,recorder.css} "$site"/
 cp "$web"/shell/tot1.js "$web"/shell/tot1.wasm "$site"/
 cp "$web"/speaker/voice_chain.js "$web"/speaker/voice_chain.wasm "$site"/
-# The recorder's words of each clip in every language but English (the chain holds English's):
-# {"fr": {"ZERO": "zéro", …}, …}, from the languages' clips.tsv.
-for tsv in "$here"/../../../data/voice/*/clips.tsv; do
-    code=$(basename "$(dirname "$tsv")")
-    grep -v '^#' "$tsv" | awk -F '\t' -v code="$code" '
-        { gsub(/\\/, "\\\\", $2); gsub(/"/, "\\\"", $2)
-          words = words (words ? ", " : "") "\"" $1 "\": \"" $2 "\"" }
-        END { printf "\"%s\": {%s}\n", code, words }'
-done | paste -sd, - | sed 's/.*/{&}/' >"$site"/voice_words.json
 cp "$native"/web-icons/tot1-*.png "$site"/icons/
 copy() { # files...: copied into the site; their names in `copied`
     copied=()

@@ -2,7 +2,8 @@
 """Puts each language of the run directory into the site: its folder's files (catalog, fonts,
 pictures, clips) and its clip programs' images in SITE/<code>/, with words.json, the page's own
 words in that language (its catalog's messages in the context "page"), and manifest.webmanifest,
-the site's manifest with its description in that language, which starts the app in it. Prints the
+the site's manifest with its description in that language, which starts the app in it, and
+clips.json, the recorder's words of each clip (from the folder's clips.tsv). Prints the
 site's list of the languages, as files.json holds it: by code, the language's name in itself and
 its files by kind (data, clips, images), as the page fetches English's for each route.
 Usage: site_languages.py RUN_DIR IMAGE_DIR SITE"""
@@ -72,6 +73,13 @@ def main():
         words = page_words(os.path.join(folder, 'tot1.mo'))
         with open(os.path.join(out, 'words.json'), 'w', encoding='utf-8') as f:
             json.dump(words, f, ensure_ascii=False, sort_keys=True)
+        clips = os.path.join(folder, 'clips.tsv')  # the recorder's words of each clip
+        if os.path.isfile(clips):
+            with open(clips, encoding='utf-8') as f:
+                said = dict(line.rstrip('\n').split('\t', 1) for line in f
+                            if line.strip() and not line.startswith('#'))
+            with open(os.path.join(out, 'clips.json'), 'w', encoding='utf-8') as f:
+                json.dump(said, f, ensure_ascii=False, sort_keys=True)
         with open(os.path.join(out, 'manifest.webmanifest'), 'w', encoding='utf-8') as f:
             json.dump(manifest(site, code, words), f, ensure_ascii=False, indent=2)
         languages[code] = {'name': words.get('English', code), **kinds}

@@ -315,8 +315,8 @@ window.tot1Recorder = (function () {
     if (!code) return english;
     let own = {};
     try {
-      const response = await fetch('voice_words.json');
-      if (response.ok) own = (await response.json())[code] || {};
+      const response = await fetch(code + '/clips.json');
+      if (response.ok) own = await response.json();
     } catch (e) {
       // offline and not kept: the English words stand in
     }

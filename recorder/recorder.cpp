@@ -335,9 +335,9 @@ void draw(const Session& s, bool recording) {
              (b.y1 + b.y2) / 2 + 5, 2);
     }
     message(s.message);
-    // TRANSLATORS: the keys' line at the foot of the recorder, at most 78 characters; the keys
-    // stay R, Space, H, P, U, A and Esc in every language
     const std::string keys =
+        // TRANSLATORS: the keys' line at the foot of the recorder, at most 78 characters; the
+        // letters R, H, P, U and A stay as they are
         tr("Keys: R or Space record, H built-in, P play back, U undo, A undo all, Esc done");
     text(fonts.rom, 8, 15, keys, 320, 466, 2);
 }

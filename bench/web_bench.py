@@ -43,8 +43,9 @@ def sizes():
     with open(os.path.join(SITE, 'sw.js')) as f:
         kept = re.search(r'const files = \[(.*)\];', f.read()).group(1)
     installed = ['sw.js'] + [n for n in json.loads('[' + kept + ']') if n != './']
-    page = ['index.html', 'tot1.css', 'page.js', 'tot1.js', 'tot1.wasm', 'worklet.js',
-            'files.json', 'manifest.webmanifest', 'icons/tot1-64.png'] + lists['data']
+    page = ['index.html', 'tot1.css', 'page.js', 'recorder.js', 'recorder.css', 'tot1.js',
+            'tot1.wasm', 'worklet.js', 'files.json', 'manifest.webmanifest',
+            'icons/tot1-64.png'] + lists['data']
     routes = {'card': lists['clips'] + lists['renderer'], 'speaker': lists['images']}
     mb = lambda b: '%.3f MB' % (b / 1e6)
     print('all files of the site:        ', mb(sum(every.values())))

@@ -5,21 +5,18 @@ words before each Record; prints the time from the first Record to the last clip
 of the recorded clips against the built-in ones, and what the recordings add to the site's
 IndexedDB.
 Usage: bench/web_record.py SITE   (after bash build.sh web; SITE: build/web)"""
-import array
 import functools
 import http.server
-import math
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import threading
 import time
-import wave
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 import engines  # noqa: E402
+import recorded  # noqa: E402
 from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
 
 SITE = sys.argv[1]
@@ -28,21 +25,6 @@ USAGE = """
 const done = arguments[arguments.length - 1];
 navigator.storage.estimate().then((e) => done(e.usageDetails.indexedDB || 0));
 """
-CLIPS = """
-const done = arguments[arguments.length - 1];
-const request = indexedDB.open('tot1-voice', 1);
-request.onupgradeneeded = () => request.result.createObjectStore('clips');
-request.onsuccess = () => {
-  const all = {};
-  const cursor = request.result.transaction('clips').objectStore('clips').openCursor();
-  cursor.onsuccess = () => {
-    const c = cursor.result;
-    if (!c) return done(all);
-    all[c.key] = Array.from(c.value);
-    c.continue();
-  };
-};
-"""
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
@@ -50,30 +32,12 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def level_db(voc):
-    """The RMS level of a clip's louder half, in dBFS."""
-    at = voc[20] | voc[21] << 8
-    size = voc[at + 1] | voc[at + 2] << 8 | voc[at + 3] << 16
-    values = sorted(((s - 128) / 128) ** 2 for s in voc[at + 6:at + 4 + size])
-    loud = values[len(values) // 2:]
-    return 10 * math.log10(sum(loud) / len(loud))
-
-
 def microphone(directory):
     """A recording of the phrase, then silence, 4 s in all."""
-    spoken = os.path.join(directory, 'spoken.wav')
-    subprocess.run(['espeak-ng', '-v', 'en', '-w', spoken, 'Well done!'], check=True)
-    with wave.open(spoken) as w:
-        rate = w.getframerate()
-        samples = array.array('h', w.readframes(w.getnframes()))
-    samples = array.array('h', [0] * (rate // 2)) + samples
-    samples += array.array('h', [0] * (4 * rate - len(samples)))
+    samples, rate = recorded.spoken('Well done!', directory)
     path = os.path.join(directory, 'microphone.wav')
-    with wave.open(path, 'wb') as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(samples.tobytes())
+    recorded.wav(path, rate, [0] * (rate // 2) + list(samples) +
+                 [0] * (4 * rate - rate // 2 - len(samples)))
     return path
 
 
@@ -113,21 +77,22 @@ def main():
             if k < 28:
                 b.click_on('#rec-next')
         seconds = time.monotonic() - start
-        clips = {key: bytes(v) for key, v in b.js_async(CLIPS).items()}
+        clips = {key: bytes(v) for key, v in b.js_async(recorded.KEPT).items()}
         after = b.js_async(USAGE)
     finally:
         b.quit()
         server.shutdown()
         shutil.rmtree(directory, ignore_errors=True)
+    level = lambda voc: recorded.level_db(recorded.voc_samples(voc)[0])
     builtin = []
     for key in clips:
         with open(os.path.join(SITE, key.split('/')[1] + '.voc'), 'rb') as f:
-            builtin.append(level_db(f.read()))
-    recorded = [level_db(v) for v in clips.values()]
+            builtin.append(level(f.read()))
+    own = [level(v) for v in clips.values()]
     print('29 clips recorded in %.1f s (%.1f s a clip), %d kept, %d refused %s' %
           (seconds, seconds / 29, len(clips), len(refused), refused))
     print('level of the recorded clips %.1f dBFS (%.1f to %.1f), of the built-in ones %.1f dBFS'
-          % (sum(recorded) / len(recorded), min(recorded), max(recorded),
+          % (sum(own) / len(own), min(own), max(own),
              sum(builtin) / len(builtin)))
     print('the clips hold %d bytes; the site\'s IndexedDB grew by %d bytes' %
           (sum(len(v) for v in clips.values()), after - before))

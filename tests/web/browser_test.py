@@ -3,23 +3,20 @@
 ENGINE SITE SESSION TRACE FRENCH_SESSION FRENCH_TRACE [unittest arguments]: the title expected is
 the last frame of the golden replay TRACE of SESSION before its first key; in French, the same of
 FRENCH_TRACE, a replay in French."""
-import array
 import functools
 import http.server
-import math
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import threading
 import time
 import unittest
-import wave
 
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 
 import engines
+import recorded
 
 ENGINE, SITE = sys.argv[1:3]
 
@@ -540,23 +537,6 @@ window.tot1Heard = [];
 })();
 """
 
-# The recorder's kept clips, key → bytes as a list.
-KEPT = """
-const done = arguments[arguments.length - 1];
-const request = indexedDB.open('tot1-voice', 1);
-request.onupgradeneeded = () => request.result.createObjectStore('clips');
-request.onsuccess = () => {
-  const all = {};
-  const cursor = request.result.transaction('clips').objectStore('clips').openCursor();
-  cursor.onsuccess = () => {
-    const c = cursor.result;
-    if (!c) return done(all);
-    all[c.key] = Array.from(c.value);
-    c.continue();
-  };
-};
-"""
-
 # Keeps bytes as the recorder's clip of a key.
 STORE = """
 const [key, bytes, done] = arguments;
@@ -570,37 +550,6 @@ request.onsuccess = () => {
 """
 
 
-def wav(path, rate, samples):
-    with wave.open(path, 'wb') as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(array.array('h', samples).tobytes())
-
-
-def spoken(text, directory):
-    """espeak-ng's samples of the text, and their rate."""
-    path = os.path.join(directory, 'spoken.wav')
-    subprocess.run(['espeak-ng', '-v', 'en', '-w', path, text], check=True)
-    with wave.open(path) as w:
-        return array.array('h', w.readframes(w.getnframes())), w.getframerate()
-
-
-def voc_samples(voc):
-    """The 8-bit samples of a Creative Voice file of one sound block, and its rate."""
-    at = voc[20] | voc[21] << 8
-    assert voc[at] == 1
-    size = voc[at + 1] | voc[at + 2] << 8 | voc[at + 3] << 16
-    return voc[at + 6:at + 4 + size], round(1000000 / (256 - voc[at + 4]))
-
-
-def level_db(samples):
-    """The RMS level of 8-bit samples over their louder half, in dBFS."""
-    values = sorted(((s - 128) / 128) ** 2 for s in samples)
-    loud = values[len(values) // 2:]
-    return 10 * math.log10(sum(loud) / len(loud))
-
-
 @unittest.skipUnless(ENGINE == 'chromium', 'only Chromium records from a file')
 class Recorder(Browser):
     """The recorder, fed by Chromium's fake capture device from a recording made here: a voice
@@ -610,10 +559,10 @@ class Recorder(Browser):
     def setUpClass(cls):
         super().setUpClass()
         cls.dir = tempfile.mkdtemp(prefix='tot1-recorder-')
-        speech, rate = spoken('bee, bee, bee, bee', cls.dir)
-        ramble, _ = spoken('Once upon a time there was a little apple tree that grew and grew in '
-                           'the garden, and every morning the children came to count its apples',
-                           cls.dir)
+        speech, rate = recorded.spoken('bee, bee, bee, bee', cls.dir)
+        ramble, _ = recorded.spoken('Once upon a time there was a little apple tree that grew and '
+                                    'grew in the garden, and every morning the children came to '
+                                    'count its apples', cls.dir)
         quiet = [0] * rate
         cls.wavs = {}
         for name, samples in [('speech', quiet + list(speech) + quiet * 3),
@@ -622,7 +571,7 @@ class Recorder(Browser):
                               ('loud', quiet + [max(-32768, min(32767, 12 * s)) for s in speech] +
                                quiet * 3)]:
             cls.wavs[name] = os.path.join(cls.dir, name + '.wav')
-            wav(cls.wavs[name], rate, samples)
+            recorded.wav(cls.wavs[name], rate, samples)
 
     @classmethod
     def tearDownClass(cls):
@@ -683,7 +632,7 @@ class Recorder(Browser):
             time.sleep(0.1)
 
     def kept(self):
-        return {k: bytes(v) for k, v in self.engine.js_async(KEPT).items()}
+        return {k: bytes(v) for k, v in self.engine.js_async(recorded.KEPT).items()}
 
     def heard_seconds(self, press):
         """How long the sound the page plays after the press lasts."""
@@ -703,13 +652,13 @@ class Recorder(Browser):
         self.assertEqual(self.js("return document.getElementById('rec-count').textContent"), '12 of 29')
         self.record('Kept')
         clip = self.kept()['en/b']
-        samples, rate = voc_samples(clip)
+        samples, rate = recorded.voc_samples(clip)
         self.assertEqual(rate, 12048)
         self.assertTrue(1.5 < len(samples) / rate < 4.0, len(samples) / rate)
         self.assertEqual(max(samples), 128 + round(0.891 * 127))  # levelled to −1 dBFS
-        builtin, _ = voc_samples(self.builtin_b())
+        builtin, _ = recorded.voc_samples(self.builtin_b())
         print('\nlevel of the recorded B %.1f dBFS, of the built-in %.1f dBFS; %d bytes kept' %
-              (level_db(samples), level_db(builtin), len(clip)))
+              (recorded.level_db(samples), recorded.level_db(builtin), len(clip)))
         for query in ['', '?speaker']:  # each route plays the family's B
             self.play(query)
             self.assertGreater(self.heard_seconds(lambda: self.engine.keys('b')), 1.5)

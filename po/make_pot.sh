@@ -16,7 +16,9 @@ desktop=$(mktemp)
 launcher=$(mktemp)
 manual=$(mktemp)
 page=$(mktemp)
-trap 'rm -f "$raw" "$words" "$desktop" "$launcher" "$manual" "$page"' EXIT
+recorder=$(mktemp)
+voice=$(mktemp)
+trap 'rm -f "$raw" "$words" "$desktop" "$launcher" "$manual" "$page" "$recorder" "$voice"' EXIT
 # The sources are code page 437, which xgettext does not know; their one byte past ASCII in a
 # string, the notice's frame, reads as Latin-1's "³" and is taken off below.
 (cd "$src" && xgettext --extract-all --from-code=ISO-8859-1 --no-wrap --add-location=file \
@@ -61,10 +63,21 @@ NR == 1 {
     --no-wrap --add-location=file -o "$words" "${pictures[@]}")
 LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 { sub(/\nmsgid /, "\nmsgctxt \"picture\"\nmsgid "); print }' \
     "$words" >>"$out"
+# The recorder's texts, each given to tr() or N_(), and the sentences of the voice store, the
+# pack reader and the take's verdicts, which it shows: every string of theirs that is a sentence.
+# All in the context "recorder".
+(cd "$src" && xgettext --keyword= --keyword=tr --keyword=N_ --add-comments=TRANSLATORS: \
+    --from-code=UTF-8 --no-wrap --add-location=file -o "$recorder" recorder/recorder.cpp)
+(cd "$src" && xgettext --extract-all --from-code=UTF-8 --no-wrap --add-location=file -o "$voice" \
+    kit/voice/take.cpp kit/voice/store.cpp kit/voice/pack.cpp)
+LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 && (FILENAME != ARGV[2] || /\nmsgid "[A-Z][^"]*\."\n/) {
+    sub(/\nmsgid /, "\nmsgctxt \"recorder\"\nmsgid ")
+    print
+}' "$recorder" "$voice" >>"$out"
 # The desktop entry's and the metainfo's texts (xgettext's Desktop language and the metainfo's
 # ITS rules), which msgfmt --desktop and --xml put back translated; less the program's name.
 (cd "$src" && xgettext --no-wrap --add-location=file -o "$desktop" packaging/tot1.desktop \
-    packaging/tot1.metainfo.xml.in)
+    packaging/tot1-record.desktop packaging/tot1.metainfo.xml.in)
 LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 && !/\nmsgid "TOT1"\n/ { print }' "$desktop" >>"$out"
 # The launcher's messages: its help, and each message given to t, die or bad_usage.
 (cd "$src" && xgettext --language=Shell --keyword= --keyword=t --keyword=die --keyword=bad_usage \

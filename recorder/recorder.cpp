@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string_view>
 
 #include "kit/dos/dos.h"
@@ -30,6 +31,42 @@ using namespace kit::voice;
 namespace {
 
 constexpr int capture_rate = 48000;
+
+// A text of the recorder in the chosen language: its translation in the context "recorder", else
+// the English text.
+std::string tr(std::string_view english) {
+    const std::string_view translated = kit::translate("recorder", english);
+    return std::string(translated.empty() ? english : translated);
+}
+
+// Marks a text for the template that is translated where it is used.
+constexpr const char* N_(const char* english) {
+    return english;
+}
+
+// `pattern` with each "%s" in turn replaced by the next of `values`.
+std::string fill(std::string pattern, std::initializer_list<std::string> values) {
+    size_t at = 0;
+    for (const std::string& v : values) {
+        at = pattern.find("%s", at);
+        if (at == pattern.npos) break;
+        pattern.replace(at, 2, v);
+        at += v.size();
+    }
+    return pattern;
+}
+
+// A sentence of the voice store or the pack reader in the chosen language; the one that names
+// the system's error keeps that name.
+std::string said(const std::string& english) {
+    constexpr std::string_view head = "The take could not be saved (",
+                               tail = "); the earlier clip is kept.";
+    if (english.size() > head.size() + tail.size() && english.starts_with(head) &&
+        english.ends_with(tail))
+        return fill(tr("The take could not be saved (%s); the earlier clip is kept."),
+                    {english.substr(head.size(), english.size() - head.size() - tail.size())});
+    return tr(english);
+}
 
 std::string clip_name(const Session& s) {
     return std::string(spoken_clips[s.clip].name);
@@ -67,7 +104,7 @@ Session open_session() {
 bool keep(Session& s, const std::string& name, const std::vector<uint8_t>& voc) {
     std::string why;
     if (!save_clip(s.folder, name, voc, program_for(s, voc), why)) {
-        s.message = why;
+        s.message = said(why);
         return false;
     }
     return true;
@@ -103,7 +140,7 @@ Verdict record(Session& s, const std::function<void(double)>& level) {
     if (opened != Opened::ok) {
         const Verdict v =
             opened == Opened::refused ? Verdict::permission_refused : Verdict::no_microphone;
-        s.message = verdict_sentence(v);
+        s.message = tr(verdict_sentence(v));
         return v;
     }
     // Speech has begun once a 10 ms frame stands 15 dB over the quietest so far and above
@@ -147,12 +184,12 @@ Verdict record(Session& s, const std::function<void(double)>& level) {
     }
     kit::sdl_capture::close();
     if (take.empty()) {
-        s.message = verdict_sentence(Verdict::no_microphone);
+        s.message = tr(verdict_sentence(Verdict::no_microphone));
         return Verdict::no_microphone;
     }
     take.resize(std::min(take.size(), longest));
     const Take t = process_take(take.data(), take.size(), capture_rate);
-    s.message = verdict_sentence(t.verdict);
+    s.message = tr(verdict_sentence(t.verdict));
     if (t.verdict == Verdict::kept && !keep(s, clip_name(s), t.voc)) return Verdict::not_saved;
     return t.verdict;
 }
@@ -160,39 +197,42 @@ Verdict record(Session& s, const std::function<void(double)>& level) {
 bool export_voice(Session& s, const std::string& path) {
     const VoicePack pack = recorded_voice(s.folder, s.language);
     if (pack.clips.empty()) {
-        s.message = "Nothing is recorded in this language yet.";
+        s.message = tr("Nothing is recorded in this language yet.");
         return false;
     }
     std::string why;
     if (!save_whole(path, write_pack(pack), false, why)) {
-        s.message = why;
+        s.message = said(why);
         return false;
     }
-    s.message = "Saved " + std::to_string(pack.clips.size()) + " recorded clips to " + path + ".";
+    // TRANSLATORS: the number of clips, then the file's name
+    const std::string saved = tr("Saved %s recorded clips to %s.");
+    s.message = fill(saved, {std::to_string(pack.clips.size()), path});
     return true;
 }
 
 bool import_voice(Session& s, const std::string& path) {
     std::vector<uint8_t> file;
     if (!read_whole(path, file)) {
-        s.message = "The file " + path + " cannot be read.";
+        s.message = fill(tr("The file %s cannot be read."), {path});
         return false;
     }
     VoicePack pack;
     std::string why;
     if (!read_pack(file.data(), file.size(), pack, why)) {
-        s.message = why + " Nothing was changed.";
+        s.message = fill(tr("%s Nothing was changed."), {said(why)});
         return false;
     }
     const std::string folder = voice_folder(pack.language == "en" ? "" : pack.language);
     for (const RecordedClip& c : pack.clips) {
         if (!save_clip(folder, c.name, c.voc, program_for(s, c.voc), why)) {
-            s.message = why;
+            s.message = said(why);
             return false;
         }
     }
-    s.message = "Took " + std::to_string(pack.clips.size()) + " recorded clips for the language " +
-                pack.language + ".";
+    // TRANSLATORS: the number of clips, then the language's code ("fr", "pt_BR")
+    const std::string took = tr("Took %s recorded clips for the language %s.");
+    s.message = fill(took, {std::to_string(pack.clips.size()), pack.language});
     return true;
 }
 
@@ -208,11 +248,12 @@ struct Button {
 
 // The buttons under the record button, and the record button's own square.
 constexpr Button buttons[] = {
-    {8, 360, 124, 410, 'B', "< Back"},      {132, 360, 248, 410, 'H', "Built-in"},
-    {256, 360, 384, 410, 'P', "Play back"}, {392, 360, 508, 410, 'U', "Undo"},
-    {516, 360, 632, 410, 'N', "Next >"},
+    // TRANSLATORS: the buttons' labels, at most 13 characters ("Play back" 15)
+    {8, 360, 124, 410, 'B', N_("< Back")},      {132, 360, 248, 410, 'H', N_("Built-in")},
+    {256, 360, 384, 410, 'P', N_("Play back")}, {392, 360, 508, 410, 'U', N_("Undo")},
+    {516, 360, 632, 410, 'N', N_("Next >")},
 };
-constexpr Button record_button{250, 190, 390, 330, 'R', "Record"};
+constexpr Button record_button{250, 190, 390, 330, 'R', N_("Record")};
 
 struct Fonts {
     TXHEADER rom{}, big{};
@@ -242,14 +283,31 @@ void draw_level(double level) {
     GRDRAWRECT(200, 336, int16_t(200 + level * 240), 346, 3);
 }
 
+// The message under the buttons: one line, or two, broken at a space, when one is too wide.
+void message(const std::string& m) {
+    TXSETFONT(&fonts.rom);
+    size_t cut = m.npos;
+    if (kit::utf8_text_width(m) > 624)
+        for (size_t at = m.find(' '); at != m.npos; at = m.find(' ', at + 1))
+            if (kit::utf8_text_width(m.substr(0, at)) <= 624) cut = at;
+    if (cut == m.npos) {
+        text(fonts.rom, 4, 15, m, 320, 436, 2);
+    } else {
+        text(fonts.rom, 4, 15, m.substr(0, cut), 320, 428, 2);
+        text(fonts.rom, 4, 15, m.substr(cut + 1), 320, 446, 2);
+    }
+}
+
 void draw(const Session& s, bool recording) {
     GRSETFILLSTYLE(0, 15, 0);
     GRDRAWRECT(0, 0, 639, 479, 3);
     GRSETFILLSTYLE(0, 1, 0);
     GRDRAWRECT(0, 0, 639, 39, 3);
-    text(fonts.rom, 15, 1, "Record your own voice", 16, 25, 1);
+    text(fonts.rom, 15, 1, tr("Record your own voice"), 16, 25, 1);
+    // TRANSLATORS: the clip shown and the number of clips, as in "3 of 29"
+    const std::string of = tr("%s of %s");
     text(fonts.rom, 15, 1,
-         std::to_string(s.clip + 1) + " of " + std::to_string(spoken_clips.size()), 624, 25, 4);
+         fill(of, {std::to_string(s.clip + 1), std::to_string(spoken_clips.size())}), 624, 25, 4);
     // the words, in the big font where they fit, else the ROM font
     GRSETFILLSTYLE(0, 14, 0);
     GRDRAWRECT(8, 52, 631, 150, 3);
@@ -262,21 +320,26 @@ void draw(const Session& s, bool recording) {
         text(fonts.rom, 0, 14, words, 320, 106, 2);
     const bool recorded = is_recorded(s.folder, clip_name(s));
     text(fonts.rom, recorded ? 2 : 8, 15,
-         recorded ? "Your own recording is used." : "The built-in voice is used.", 320, 175, 2);
+         recorded ? tr("Your own recording is used.") : tr("The built-in voice is used."), 320, 175,
+         2);
     // the record button: a red circle, light while it listens
     GRSETFILLSTYLE(0, int16_t(recording ? 12 : 4), 0);
     GRDRAWCIRCLE(320, 260, 62, 3);
-    text(fonts.rom, 15, recording ? 12 : 4, recording ? "Listening" : "Record", 320, 265, 2);
+    // TRANSLATORS: in the round record button while it listens, at most 13 characters
+    text(fonts.rom, 15, recording ? 12 : 4, recording ? tr("Listening") : tr(record_button.label),
+         320, 265, 2);
     for (const Button& b : buttons) {
         const bool off = (b.key == 'P' || b.key == 'U') && !recorded;
         box(b, off ? 7 : 9, 1);
-        text(fonts.rom, off ? 8 : 15, off ? 7 : 9, b.label, (b.x1 + b.x2) / 2,
+        text(fonts.rom, off ? 8 : 15, off ? 7 : 9, tr(b.label), (b.x1 + b.x2) / 2,
              (b.y1 + b.y2) / 2 + 5, 2);
     }
-    text(fonts.rom, 4, 15, s.message, 320, 436, 2);
-    text(fonts.rom, 8, 15,
-         "Keys: R or Space record, H built-in, P play back, U undo, A undo all, Esc done", 320, 466,
-         2);
+    message(s.message);
+    const std::string keys =
+        // TRANSLATORS: the keys' line at the foot of the recorder, at most 78 characters; the
+        // letters R, H, P, U and A stay as they are
+        tr("Keys: R or Space record, H built-in, P play back, U undo, A undo all, Esc done");
+    text(fonts.rom, 8, 15, keys, 320, 466, 2);
 }
 
 void play(const std::string& path) {
@@ -313,7 +376,8 @@ int recorder_main(int argc, char** argv) {
     TXROMFONT(0, 2, &fonts.rom);
     TXFILEFONT(0, "hed44.gft", &fonts.big);
     if (GXSETDISPLAY(7) != 0) {
-        std::printf("The recorder needs a window, and none can be opened here.\n");
+        std::printf("%s\n",
+                    tr("The recorder needs a window, and none can be opened here.").c_str());
         return 1;
     }
     GXSETMODE(1);
@@ -325,7 +389,7 @@ int recorder_main(int argc, char** argv) {
     choices.push_back(
         {record_button.x1, record_button.y1, record_button.x2, record_button.y2, 'R'});
     kit::pointer_choices(choices);
-    s.message = "Press Record and say the words; it stops by itself.";
+    s.message = tr("Press Record and say the words; it stops by itself.");
     bool undo_all = false;
     for (;;) {
         draw(s, false);
@@ -340,7 +404,7 @@ int recorder_main(int argc, char** argv) {
         const std::string name = clip_name(s);
         if (key == 27) break;
         if (key == 'R' || key == ' ') {
-            s.message = "Listening... say the words now.";
+            s.message = tr("Listening... say the words now.");
             draw(s, true);
             if (record(s, draw_level) == Verdict::kept) play(s.folder + "/" + name + ".voc");
         } else if (key == 'H') {
@@ -349,13 +413,13 @@ int recorder_main(int argc, char** argv) {
             play(s.folder + "/" + name + ".voc");
         } else if (key == 'U') {
             revert_clip(s.folder, name);
-            s.message = "The built-in clip is back.";
+            s.message = tr("The built-in clip is back.");
         } else if (key == 'A' && confirming) {
             revert_all(s.folder);
-            s.message = "Every recording of this language is removed.";
+            s.message = tr("Every recording of this language is removed.");
         } else if (key == 'A') {
             undo_all = true;
-            s.message = "Press A again to remove every recording of this language.";
+            s.message = tr("Press A again to remove every recording of this language.");
         } else if (key == 'N' || key == '\r') {
             s.clip = (s.clip + 1) % spoken_clips.size();
             s.message.clear();

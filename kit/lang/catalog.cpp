@@ -59,7 +59,8 @@ bool Catalog::parse(const uint8_t* data, size_t size) {
     for (uint32_t k = 0; k < count; ++k) {
         std::string_view id, text;
         if (!r.string(originals, k, id) || !r.string(translations, k, text)) return false;
-        const bool special = id.empty() || id.find('\0') != id.npos || id.find('\x04') != id.npos;
+        // a context's text is kept as CONTEXT, U+0004, TEXT, the key the .mo gives it
+        const bool special = id.empty() || id.find('\0') != id.npos || id.front() == '\x04';
         if (special || text.empty() || text.find('\0') != text.npos || !valid_utf8(text)) continue;
         entries.emplace(std::string(id), std::string(text));
     }
@@ -70,6 +71,10 @@ bool Catalog::parse(const uint8_t* data, size_t size) {
 std::string_view Catalog::find(std::string_view english) const {
     const auto it = entries_.find(std::string(english));
     return it == entries_.end() ? std::string_view() : std::string_view(it->second);
+}
+
+std::string_view Catalog::find(std::string_view context, std::string_view english) const {
+    return find(std::string(context) + '\x04' + std::string(english));
 }
 
 uint32_t next_code_point(std::string_view s, size_t& at) {

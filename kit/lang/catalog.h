@@ -12,12 +12,14 @@ namespace kit {
 class Catalog {
   public:
     // Reads a catalog held in memory; false, and no translations kept, for bytes that are not a
-    // whole, consistent catalog. A translation that is not UTF-8, empty, or that belongs to a
-    // context or to plural forms is left out; the header entry too.
+    // whole, consistent catalog. A translation that is not UTF-8, empty, or of plural forms is
+    // left out; the header entry too.
     bool parse(const uint8_t* data, size_t size);
 
     // The translation of `english` in UTF-8; empty when the catalog has none.
     std::string_view find(std::string_view english) const;
+    // The same for a text of a context (msgctxt).
+    std::string_view find(std::string_view context, std::string_view english) const;
 
     size_t size() const { return entries_.size(); }
     void clear() { entries_.clear(); }

@@ -145,4 +145,9 @@ std::string_view translate(std::string_view english) {
     return catalog.find(english);
 }
 
+std::string_view translate(std::string_view context, std::string_view english) {
+    if (language().empty()) return {};
+    return catalog.find(context, english);
+}
+
 } // namespace kit

@@ -27,5 +27,7 @@ std::string language_from_environment();
 
 // The chosen language's translation of an English text, in UTF-8; empty when it has none.
 std::string_view translate(std::string_view english);
+// The same for a text of a context (msgctxt), as in "recorder".
+std::string_view translate(std::string_view context, std::string_view english);
 
 } // namespace kit

@@ -49,7 +49,11 @@ TEST(Catalog, FindsTranslationsInEitherByteOrder) {
         ASSERT_TRUE(c.parse(bytes.data(), bytes.size()));
         EXPECT_EQ(c.find("Matching"), "Parejas");
         EXPECT_EQ(c.find("Number"), "Número");
-        // The header, a context's message, plural forms and an untranslated one give nothing.
+        // A context's message is found in its context alone; the header, plural forms and an
+        // untranslated one give nothing.
+        EXPECT_EQ(c.find("door", "Open"), "Abrir");
+        EXPECT_EQ(c.find("door", "Matching"), "");
+        EXPECT_EQ(c.find("doo", "Open"), "");
         for (const char* none : {"", "Open", "apple", "apples", "untranslated", "Matchin"})
             EXPECT_EQ(c.find(none), "") << none;
     }

@@ -96,10 +96,13 @@ TEST_F(Recorder, KeepsTheProcessedTakeAndRefusesABadOneKeepingTheEarlier) {
 }
 
 // The window, in English with the keys and in French with taps: R (or a tap on the big button)
-// records the clip shown into the language's folder, Next (a tap on it) moves on, Esc ends.
+// records the clip shown into the language's folder, Next (a tap on it) moves on, Esc ends. Its
+// title is the language's own.
 TEST_F(Recorder, RecordsFromItsWindowByKeysAndTaps) {
     for (const bool taps : {false, true}) {
         const char* lang = taps ? "fr" : "en";
+        const std::u32string title =
+            taps ? U"Enregistrez votre propre voix" : U"Record your own voice";
         SCOPED_TRACE(lang);
         microphone(260);
         start({.language = lang});
@@ -118,6 +121,11 @@ TEST_F(Recorder, RecordsFromItsWindowByKeysAndTaps) {
         EXPECT_TRUE(fs::exists(clip + ".exe"));
         EXPECT_EQ(headless::pixel(5, 5), 1);     // the blue title bar
         EXPECT_EQ(headless::pixel(20, 100), 14); // the words on yellow
+        int right = 0; // the title's last white column, 8 pixels a character from x 16
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (headless::pixel(x, y) == 15) right = std::max(right, x);
+        EXPECT_NEAR(right, 16 + 8 * int(title.size()) - 2, 2);
     }
 }
 

@@ -604,7 +604,8 @@ class Recorder(Browser):
         self.assertFalse(self.shown('#recorder'))
         self.assertTrue(self.shown('#cover'))
         self.hold('#rec-open', 2.3)
-        self.wait_for(lambda: 'Press Record' in self.status(), 'the recorder')
+        self.wait_for(lambda: self.js("return document.getElementById('rec-count').textContent"),
+                      'the recorder')
 
     def builtin_b(self):
         with open(os.path.join(SITE, 'b.voc'), 'rb') as f:
@@ -685,8 +686,10 @@ class Recorder(Browser):
     def test_the_recorder_shows_the_chosen_languages_words_and_keeps_its_clips_apart(self):
         self.microphone()
         self.open_recorder(query='?lang=de')
+        self.assertEqual(self.js("return document.getElementById('rec-title').textContent"),
+                         'Die eigene Stimme aufnehmen')
         self.go_to('Beh')  # German's B
-        self.record('Kept')
+        self.record('Behalten')  # kept
         self.assertEqual(list(self.kept()), ['de/b'])
         self.open_recorder(query='?lang=en')
         self.assertEqual(self.js("return document.getElementById('rec-kept').textContent"),
@@ -718,7 +721,7 @@ class Recorder(Browser):
                           (exported[:-100], 'damaged or incomplete'),
                           (self.builtin_b(), 'not a file of a recorded TOT1 voice')]:
             self.import_file(data)
-            self.wait_for(lambda: 'nothing was changed' in self.status(), 'a refusal')
+            self.wait_for(lambda: 'Nothing was changed' in self.status(), 'a refusal')
             self.assertIn(why, self.status())
             self.assertEqual(self.kept(), {})
         self.import_file(exported)

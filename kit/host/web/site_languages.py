@@ -3,7 +3,8 @@
 pictures, clips) and its clip programs' images in SITE/<code>/, with words.json, the page's own
 words in that language (its catalog's messages in the context "page"), and manifest.webmanifest,
 the site's manifest with its description in that language, which starts the app in it, and
-clips.json, the recorder's words of each clip (from the folder's clips.tsv). Prints the
+clips.json and recorder.json, the recorder's words of each clip (from the folder's clips.tsv) and
+its own words (the catalog's messages in the context "recorder"). Prints the
 site's list of the languages, as files.json holds it: by code, the language's name in itself and
 its files by kind (data, clips, images), as the page fetches English's for each route.
 Usage: site_languages.py RUN_DIR IMAGE_DIR SITE"""
@@ -13,8 +14,8 @@ import shutil
 import struct
 import sys
 
-def page_words(mo):
-    """The messages of a GNU .mo catalog in the context "page", by their English text."""
+def page_words(mo, wanted='page'):
+    """The messages of a GNU .mo catalog in a context, by their English text."""
     with open(mo, 'rb') as f:
         data = f.read()
     order = {b'\xde\x12\x04\x95': '<', b'\x95\x04\x12\xde': '>'}.get(data[:4])
@@ -27,7 +28,7 @@ def page_words(mo):
         return data[at:at + length].decode()
     for k in range(count):
         context, _, english = text(originals, k).partition('\x04')
-        if context == 'page' and english:
+        if context == wanted and english:
             words[english] = text(translations, k)
     return words
 
@@ -73,6 +74,9 @@ def main():
         words = page_words(os.path.join(folder, 'tot1.mo'))
         with open(os.path.join(out, 'words.json'), 'w', encoding='utf-8') as f:
             json.dump(words, f, ensure_ascii=False, sort_keys=True)
+        with open(os.path.join(out, 'recorder.json'), 'w', encoding='utf-8') as f:
+            json.dump(page_words(os.path.join(folder, 'tot1.mo'), 'recorder'), f,
+                      ensure_ascii=False, sort_keys=True)
         clips = os.path.join(folder, 'clips.tsv')  # the recorder's words of each clip
         if os.path.isfile(clips):
             with open(clips, encoding='utf-8') as f:

@@ -14,6 +14,12 @@ window.tot1Recorder = (function () {
   const quietLevel = 0.03;
 
   let page = null; // the page's hooks: language(), speaker, instances()
+  let words = {};  // the recorder's words in the chosen language, by their English text
+  // The chosen language's words for an English text; each "%s" in it stands for one of `what`.
+  function tr(english, ...what) {
+    let k = 0;
+    return (words[english] || english).replace(/%s/g, () => String(what[k++]));
+  }
 
   // --- the kept clips: IndexedDB "tot1-voice", store "clips", key "<code>/<NAME>" ------------
   // Each change is one transaction, which the browser keeps whole or not at all: a page closed
@@ -63,11 +69,11 @@ window.tot1Recorder = (function () {
   }
   function storeSentence(e) {
     if (e && e.name === 'QuotaExceededError') {
-      return 'The browser\'s storage is full, so the take was not kept. Free some space and ' +
-             'try again; the clip you had stays.';
+      return tr('The browser\'s storage is full, so the take was not kept; the earlier clip is ' +
+                'kept.');
     }
-    return 'The browser would not keep the take (' + (e ? e.message || e.name : 'no storage') +
-           '); the clip you had stays.';
+    return tr('The take could not be saved (%s); the earlier clip is kept.',
+              e ? e.message || e.name : 'no storage');
   }
 
   // --- the chain, loaded once -----------------------------------------------------------------
@@ -290,12 +296,11 @@ window.tot1Recorder = (function () {
   }
   function show() {
     const clip = clips[at];
-    byId('rec-count').textContent = (at + 1) + ' of ' + clips.length;
+    byId('rec-count').textContent = tr('%s of %s', at + 1, clips.length);
     byId('rec-words').textContent = clip.words;
     const recorded = kept.has(clip.name);
-    byId('rec-which').textContent = recorded ? 'Your own recording is used.' :
-                                               'The built-in voice is used.';
-    byId('rec-record').textContent = recorded ? 'Redo' : 'Record';
+    byId('rec-which').textContent = recorded ? tr('Your own recording is used.') :
+                                               tr('The built-in voice is used.');
     byId('rec-play').disabled = !recorded || busy;
     byId('rec-revert').disabled = !recorded || busy;
     byId('rec-record').disabled = busy;
@@ -306,20 +311,34 @@ window.tot1Recorder = (function () {
     byId('rec-import').disabled = busy;
     byId('rec-kept').textContent = kept.size + ' of ' + clips.length + ' recorded';
   }
-  async function wordsOf(m, code) {
+  // A file of the chosen language's folder in the site, as JSON; empty for English, or when the
+  // site cannot be reached and the file is not kept.
+  async function languageFile(name) {
+    const code = page.language();
+    if (!code) return {};
+    try {
+      const response = await fetch(code + '/' + name);
+      if (response.ok) return await response.json();
+    } catch (e) {
+      // the English words stand in
+    }
+    return {};
+  }
+  // The screen's fixed words in the chosen language.
+  function translate() {
+    for (const [id, english] of [['rec-title', 'Record your own voice'], ['rec-record', 'Record'],
+                                 ['rec-play', 'Play back'], ['rec-previous', '< Back'],
+                                 ['rec-next', 'Next >']]) {
+      byId(id).textContent = tr(english);
+    }
+  }
+  async function wordsOf(m) {
     const english = [];
     for (let k = 0; k < m._voice_clip_count(); ++k) {
       english.push({name: m.UTF8ToString(m._voice_clip_name(k)),
                     words: m.UTF8ToString(m._voice_clip_words(k))});
     }
-    if (!code) return english;
-    let own = {};
-    try {
-      const response = await fetch(code + '/clips.json');
-      if (response.ok) own = await response.json();
-    } catch (e) {
-      // offline and not kept: the English words stand in
-    }
+    const own = await languageFile('clips.json');
     return english.map((c) => ({name: c.name, words: own[c.name] || c.words}));
   }
   async function open() {
@@ -328,10 +347,12 @@ window.tot1Recorder = (function () {
     say('Loading the recorder…');
     try {
       const m = await chain();
-      clips = await wordsOf(m, page.language());
+      words = await languageFile('recorder.json');
+      translate();
+      clips = await wordsOf(m);
       kept = await keptClips(page.language());
       at = Math.min(at, clips.length - 1);
-      say('Press Record and say the words. It stops by itself when you stop speaking.');
+      say(tr('Press Record and say the words; it stops by itself.'));
       show();
       byId('rec-record').focus();
     } catch (e) {
@@ -352,7 +373,7 @@ window.tot1Recorder = (function () {
     const clip = clips[at];
     try {
       const source = await microphone();
-      say('Listening… say "' + clip.words + '".');
+      say(tr('Listening... say the words now.'));
       const meter = byId('rec-meter');
       const {samples, rate} = await capture(source, (peak) => {
         meter.value = peak;
@@ -362,8 +383,7 @@ window.tot1Recorder = (function () {
       const verdict = withBytes(m, new Uint8Array(samples.buffer),
                                 (p, n) => m._voice_process(p, n / 4, rate));
       if (verdict !== 0) {
-        say(m.UTF8ToString(m._voice_sentence(verdict)) +
-            (kept.has(clip.name) ? ' Your earlier take stays.' : ''));
+        say(tr(m.UTF8ToString(m._voice_sentence(verdict))));
         return;
       }
       const voc = output(m);
@@ -371,7 +391,7 @@ window.tot1Recorder = (function () {
       kept.set(clip.name, voc);
       if (page.speaker) images.set(clip.name, imageOf(m, voc));
       toInstances((FS) => writeClip(FS, clip.name));
-      say(m.UTF8ToString(m._voice_sentence(0)));
+      say(tr(m.UTF8ToString(m._voice_sentence(0))));
       window.tot1RecorderTakes = (window.tot1RecorderTakes || 0) + 1;
     } catch (e) {
       say(e.name === 'QuotaExceededError' || e instanceof DOMException ? storeSentence(e) :
@@ -393,8 +413,8 @@ window.tot1Recorder = (function () {
       images.delete(name);
       toInstances((FS) => removeClip(FS, name));
     }
-    say(names.length === 1 ? 'The built-in voice is back for this clip.' :
-                             'The built-in voice is back for every clip.');
+    say(names.length === 1 ? tr('The built-in clip is back.') :
+                             tr('Every recording of this language is removed.'));
     show();
   }
   let revertAllTimer = null;
@@ -429,13 +449,12 @@ window.tot1Recorder = (function () {
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (e) {
-      say('The file could not be read, so nothing was changed.');
+      say(tr('%s Nothing was changed.', tr('The file %s cannot be read.', file.name)));
       return;
     }
     const m = await chain();
     if (!withBytes(m, bytes, (p, n) => m._voice_pack_read(p, n))) {
-      say('The file was not imported, so nothing was changed: ' +
-          m.UTF8ToString(m._voice_pack_why()));
+      say(tr('%s Nothing was changed.', tr(m.UTF8ToString(m._voice_pack_why()))));
       return;
     }
     const code = m.UTF8ToString(m._voice_pack_language());
@@ -448,8 +467,7 @@ window.tot1Recorder = (function () {
     try {
       await change(code === 'en' ? '' : code, entries);
     } catch (e) {
-      say(storeSentence(e).replace('the take was', 'the voice was').replace('the clip you had stays',
-                                                                             'nothing was changed'));
+      say(tr('%s Nothing was changed.', storeSentence(e)));
       return;
     }
     if (own) {

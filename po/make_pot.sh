@@ -67,7 +67,8 @@ LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 { sub(/\nmsgid /, "\nmsgctx
 # pack reader and the take's verdicts, which it shows: every string of theirs that is a sentence.
 # All in the context "recorder".
 (cd "$src" && xgettext --keyword= --keyword=tr --keyword=N_ --add-comments=TRANSLATORS: \
-    --from-code=UTF-8 --no-wrap --add-location=file -o "$recorder" recorder/recorder.cpp)
+    --from-code=UTF-8 --no-wrap --add-location=file -o "$recorder" recorder/recorder.cpp \
+    kit/host/web/page/recorder.js)
 (cd "$src" && xgettext --extract-all --from-code=UTF-8 --no-wrap --add-location=file -o "$voice" \
     kit/voice/take.cpp kit/voice/store.cpp kit/voice/pack.cpp)
 LC_ALL=C awk 'BEGIN { RS = ""; ORS = "\n\n" } NR > 1 && (FILENAME != ARGV[2] || /\nmsgid "[A-Z][^"]*\."\n/) {

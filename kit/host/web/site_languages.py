@@ -77,13 +77,14 @@ def main():
         with open(os.path.join(out, 'recorder.json'), 'w', encoding='utf-8') as f:
             json.dump(page_words(os.path.join(folder, 'tot1.mo'), 'recorder'), f,
                       ensure_ascii=False, sort_keys=True)
-        clips = os.path.join(folder, 'clips.tsv')  # the recorder's words of each clip
+        clips = os.path.join(folder, 'clips.tsv')  # the recorder's words of each clip, if any
+        said = {}
         if os.path.isfile(clips):
             with open(clips, encoding='utf-8') as f:
                 said = dict(line.rstrip('\n').split('\t', 1) for line in f
                             if line.strip() and not line.startswith('#'))
-            with open(os.path.join(out, 'clips.json'), 'w', encoding='utf-8') as f:
-                json.dump(said, f, ensure_ascii=False, sort_keys=True)
+        with open(os.path.join(out, 'clips.json'), 'w', encoding='utf-8') as f:
+            json.dump(said, f, ensure_ascii=False, sort_keys=True)
         with open(os.path.join(out, 'manifest.webmanifest'), 'w', encoding='utf-8') as f:
             json.dump(manifest(site, code, words), f, ensure_ascii=False, indent=2)
         languages[code] = {'name': words.get('English', code), **kinds}

@@ -129,6 +129,8 @@
     byId('full').setAttribute('aria-label', tr('Full screen'));
     byId('full').title = tr('Full screen');
     byId('language-label').textContent = tr('Language');
+    byId('rec-open-label').textContent = tr('Record your own voice (hold)');
+    byId('rec-open').title = tr('Hold for two seconds');
     // the app a parent installs starts in this language, described in it
     if (language) {
       document.querySelector('link[rel=manifest]').href = language + '/manifest.webmanifest';
@@ -517,7 +519,10 @@
       // clip programs, which Play waits for; the data files, English's or a language's, are kept
       // as the route's
       const own = (speaker ? images : clips.concat(list.renderer)).concat(data);
-      if (language) own.push(language + '/words.json', language + '/manifest.webmanifest');
+      if (language) {
+        own.push(language + '/words.json', language + '/manifest.webmanifest',
+                 language + '/recorder.json', language + '/clips.json');
+      }
       const fetched = new Map(data.concat(speaker ? images : [])
                                   .map((name) => [name, fetchBytes(name)]));
       tuneName = speaker ? null : list.tune;

@@ -20,6 +20,10 @@ window.tot1Recorder = (function () {
     let k = 0;
     return (words[english] || english).replace(/%s/g, () => String(what[k++]));
   }
+  // A text for the template, translated where tr() shows it.
+  function N_(english) {
+    return english;
+  }
 
   // --- the kept clips: IndexedDB "tot1-voice", store "clips", key "<code>/<NAME>" ------------
   // Each change is one transaction, which the browser keeps whole or not at all: a page closed
@@ -221,22 +225,22 @@ window.tot1Recorder = (function () {
   async function microphone() {
     if (stream) return stream;
     if (!navigator.mediaDevices || !navigator.mediaDevices.getUserMedia) {
-      throw new Error('The browser offers no microphone here: a page served over plain HTTP ' +
-                      'from another machine may not use one. Open it over HTTPS or on this ' +
-                      'machine.');
+      throw new Error(tr('The browser offers no microphone here: a page served over plain HTTP ' +
+                         'from another machine may not use one. Open it over HTTPS or on this ' +
+                         'machine.'));
     }
     try {
       stream = await navigator.mediaDevices.getUserMedia({audio: {
         echoCancellation: false, noiseSuppression: false, autoGainControl: false}});
     } catch (e) {
       if (e.name === 'NotAllowedError' || e.name === 'SecurityError') {
-        throw new Error('The browser was not allowed to use the microphone. Allow it for this ' +
-                        'site in the browser\'s settings and press Record again.');
+        throw new Error(tr('The browser was not allowed to use the microphone. Allow it for this ' +
+                           'site in the browser\'s settings and press Record again.'));
       }
       if (e.name === 'NotFoundError' || e.name === 'OverconstrainedError') {
-        throw new Error('No microphone was found. Plug one in and press Record again.');
+        throw new Error(tr('No microphone was found. Plug one in and press Record again.'));
       }
-      throw new Error('The microphone cannot be used: ' + (e.message || e.name) + '.');
+      throw new Error(tr('The microphone cannot be used: %s.', e.message || e.name));
     }
     return stream;
   }
@@ -309,7 +313,7 @@ window.tot1Recorder = (function () {
     byId('rec-revert-all').disabled = kept.size === 0 || busy;
     byId('rec-export').disabled = kept.size === 0 || busy;
     byId('rec-import').disabled = busy;
-    byId('rec-kept').textContent = kept.size + ' of ' + clips.length + ' recorded';
+    byId('rec-kept').textContent = tr('%s of %s recorded', kept.size, clips.length);
   }
   // A file of the chosen language's folder in the site, as JSON; empty for English, or when the
   // site cannot be reached and the file is not kept.
@@ -326,9 +330,14 @@ window.tot1Recorder = (function () {
   }
   // The screen's fixed words in the chosen language.
   function translate() {
-    for (const [id, english] of [['rec-title', 'Record your own voice'], ['rec-record', 'Record'],
-                                 ['rec-play', 'Play back'], ['rec-previous', '< Back'],
-                                 ['rec-next', 'Next >']]) {
+    for (const [id, english] of [['rec-title', N_('Record your own voice')],
+                                 ['rec-record', N_('Record')], ['rec-play', N_('Play back')],
+                                 ['rec-example', N_('Hear the example')],
+                                 ['rec-previous', N_('< Back')], ['rec-next', N_('Next >')],
+                                 ['rec-revert', N_('Use the built-in voice')],
+                                 ['rec-revert-all', N_('Use the built-in voice for all')],
+                                 ['rec-export', N_('Export')], ['rec-import', N_('Import')],
+                                 ['rec-done', N_('Done')]]) {
       byId(id).textContent = tr(english);
     }
   }
@@ -344,7 +353,7 @@ window.tot1Recorder = (function () {
   async function open() {
     stopPlaying();
     screen.hidden = false;
-    say('Loading the recorder…');
+    say(tr('Loading the recorder…'));
     try {
       const m = await chain();
       words = await languageFile('recorder.json');
@@ -356,7 +365,7 @@ window.tot1Recorder = (function () {
       show();
       byId('rec-record').focus();
     } catch (e) {
-      say('The recorder cannot start here: ' + (e.message || e.name) + '.');
+      say(tr('The recorder cannot start here: %s.', e.message || e.name));
     }
   }
   function close() {
@@ -405,7 +414,7 @@ window.tot1Recorder = (function () {
     try {
       await change(page.language(), names.map((name) => [name, null]));
     } catch (e) {
-      say('The browser would not change its storage (' + (e.message || e.name) + ').');
+      say(tr('The browser would not change its storage (%s).', e.message || e.name));
       return;
     }
     for (const name of names) {
@@ -422,7 +431,7 @@ window.tot1Recorder = (function () {
     clearTimeout(revertAllTimer);
     const button = byId('rec-revert-all');
     button.classList.toggle('armed', armed);
-    button.textContent = armed ? 'Press again to remove all' : 'Use the built-in voice for all';
+    button.textContent = armed ? tr('Press again to remove all') : tr('Use the built-in voice for all');
     if (armed) revertAllTimer = setTimeout(() => armRevertAll(false), 4000);
   }
   async function exportVoice() {
@@ -442,7 +451,7 @@ window.tot1Recorder = (function () {
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-    say('The voice was saved as ' + link.download + ': open it with Import on another device.');
+    say(tr('The voice was saved as %s: open it with Import on another device.', link.download));
   }
   async function importVoice(file) {
     let bytes;
@@ -534,7 +543,7 @@ window.tot1Recorder = (function () {
           break;
         }
       }
-      say('The built-in clip cannot be had from this site now.');
+      say(tr('The built-in clip cannot be had from this site now.'));
     });
     on('rec-record', record);
     on('rec-play', () => play(kept.get(clips[at].name)));

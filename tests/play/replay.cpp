@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     try {
         const play::Session session = play::read_session(argv[2]);
         std::ofstream trace(argv[3]);
-        play::enter_run_copy(argv[1]);
+        play::enter_run_copy(argv[1], std::filesystem::path(argv[2]).stem().string());
         play::prepare_session(session);
         auto line = [&](const std::string& what) {
             trace << headless::now_ms() << ' ' << what << '\n';

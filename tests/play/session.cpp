@@ -74,10 +74,11 @@ static void remove_copy() {
     fs::remove_all(copy_dir, ignored);
 }
 
-void enter_run_copy(const std::string& run_dir) {
-    // A folder of its own, made anew: replays run side by side, and under WebAssembly every
-    // process has the same pid.
-    std::string name = (fs::temp_directory_path() / "tot1-play-XXXXXX").string();
+void enter_run_copy(const std::string& run_dir, const std::string& session) {
+    // A folder of its own, made anew and named after the session: replays run side by side, and
+    // under WebAssembly every process has the same pid and mkdtemp's names can repeat between
+    // processes started in the same millisecond.
+    std::string name = (fs::temp_directory_path() / ("tot1-play-" + session + "-XXXXXX")).string();
     if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a folder for the run's copy");
     copy_dir = name;
     std::atexit(remove_copy);

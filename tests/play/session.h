@@ -22,9 +22,10 @@ struct Session {
 // line.
 Session read_session(const std::string& path);
 
-// Makes a fresh copy of the run directory the current directory, with a clip program for every
-// clip that only ends (the trace records that it was started). The copy is removed at exit.
-void enter_run_copy(const std::string& run_dir);
+// Makes a fresh copy of the run directory, in a folder named after SESSION, the current directory,
+// with a clip program for every clip that only ends (the trace records that it was started). The
+// copy is removed at exit.
+void enter_run_copy(const std::string& run_dir, const std::string& session);
 
 // Starts the headless host for the session and schedules its keys; the caller may add hooks,
 // then calls run_session.
